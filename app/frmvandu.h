@@ -1,0 +1,130 @@
+// The game's one window object: it owns the board cells, the labels' captions
+// and the game state, and every operation of the game is one of its members.
+// It reaches the outside world only through the Platform it is handed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/layout.h"
+#include "app/tiles.h"
+#include "platform/platform.h"
+
+namespace vandu {
+
+using Integer = std::int16_t;
+using Long = std::int32_t;
+using Boolean = std::int16_t;  // True is -1, False is 0
+inline constexpr Boolean kTrue = -1;
+inline constexpr Boolean kFalse = 0;
+
+struct Cell {
+  Integer Picture = kNoPicture;
+  std::string Tag;
+};
+
+struct Label {
+  std::string Caption;
+};
+
+// Texts the game shows.
+inline constexpr std::string_view kStartBanner = "　　◆◆　　ＳＴＡＲＴ　　◆◆";
+inline constexpr std::string_view kWarnBanner = "　　＊＊　　ＷＡＲＮ　　＊＊";
+inline constexpr std::string_view kEatenMessage = "ヘビに食べられてしまいました。";
+inline constexpr std::string_view kBaseLostMessage = "基地は占領されました。";
+inline constexpr std::string_view kTryAgain = "\r    TRY AGAIN ?";
+inline constexpr std::string_view kStartModeWaiting = "start";
+
+// Tunes.
+inline constexpr std::string_view kTuneSnakePlaced = "U32 ";
+inline constexpr std::string_view kTuneStart = "E32 P32 E32 P32 E32 P32 E32 P32 E32 P32 E32 P32 ";
+inline constexpr std::string_view kTuneDig = "532 ";
+inline constexpr std::string_view kTuneTrap = "B32 ";
+inline constexpr std::string_view kTuneSnakeEnters = "E16 U16 E16 G04 ";
+inline constexpr std::string_view kTuneWarnOrEaten = "E16 G16 E16 G16 E16 116 E04 ";
+inline constexpr std::string_view kTuneBaseLost = "102  16 102  16 102 ";
+
+class frmvandu {
+ public:
+  // Creates the window: every cell empty, the labels as designed. The
+  // platform then raises Form_Load before the window is first shown.
+  explicit frmvandu(Platform& platform);
+  frmvandu(const frmvandu&) = delete;
+  frmvandu& operator=(const frmvandu&) = delete;
+
+  // Events raised by the platform.
+  void Form_Load();
+  void Timer1_Timer();
+  void Form_KeyDown(Integer KeyCode, Integer Shift);
+  void Form_KeyUp(Integer KeyCode, Integer Shift);
+
+  // The tune player: plays `fumen` through the MIDI output and returns a
+  // status text. A Kihonlong of 0 means 2000 ms per whole note and is
+  // written back once the output is open.
+  std::string MusicPlay(std::string_view fumen, const Long& hWnd, Integer& Kihonlong);
+
+  // The board, read by the renderer and by tests. An index outside 80..999
+  // reads as a solid cell that no rule lets anything enter.
+  const Cell& CellAt(int index) const;
+  const std::string& Tag(int index) const { return CellAt(index).Tag; }
+  bool HasPicture(int index) const { return CellAt(index).Picture != kNoPicture; }
+  const Label& LabelOf(LabelId id) const;
+
+  // The two cell operations every rule uses: the picture first, then the tag.
+  void CellClear(int index);
+  void TileDraw(int index, Tile tile);
+
+  // Game state, in declared order.
+  std::string StartMode;
+  Integer ManPos = 0;
+  Integer Points = 0;
+  Integer HiPoints = 0;
+  Integer SnakeLast = 0;
+  Integer KeyMove = 0;
+  std::array<Integer, 10> SnakePos{};
+  std::array<Integer, 10> SnakeStun{};
+  Integer TrapsOut = 0;
+  Boolean WarnDone = kFalse;
+  Long TickCount = 0;
+
+  // Labels, under their designer names.
+  Label Label1, hiscore, Label2, Label3, score, labelmessege;
+
+  const Long hWnd = 1;
+
+  // Turns of the tick (game/).
+  void TrapDrop(const Integer& KeyMove);
+  void ManMove(const Integer& KeyMove);
+  void SnakeMove();
+  void SnakeFall(const Integer& index);
+  void SnakeSpawn(Integer& index);
+
+  // Endings and restart (game/endings.cpp).
+  void EndEaten(Integer cell);
+  void EndBaseLost();
+  void GameRestart();
+  void EatenDraw(Integer cell);
+
+  void BoardClear();
+
+ private:
+  Cell& MutableCell(int index);
+  void PictureSet(int index, Integer picture);
+  void TagSet(int index, std::string_view tag);
+  // Plays a tune the game's way: a fresh whole-note length of 0, status dropped.
+  void TunePlay(std::string_view fumen);
+  // Adds to Points, stopping at the largest 16-bit value.
+  void PointsAdd(int amount);
+  void ScoreShow();
+  // The man leaves his cell and is drawn on ManPos + step.
+  void ManStep(Integer step);
+  // Asks the game-over question; returns after a Yes (restarted), ends on a No.
+  void GameOverAsk(std::string_view message);
+
+  Platform& platform_;
+  std::array<Cell, kCellCount> Image1{};
+};
+
+}  // namespace vandu

@@ -1,0 +1,84 @@
+#include "midiapi/fumen.h"
+
+#include <cmath>
+
+namespace vandu {
+
+namespace {
+
+constexpr char32_t kInvalidCharacter = 0xFFFD;
+
+int ContinuationBytes(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 1;
+  if (lead >= 0xE0 && lead <= 0xEF) return 2;
+  if (lead >= 0xF0 && lead <= 0xF4) return 3;
+  return -1;
+}
+
+bool IsBlank(char32_t c) { return c == U' '; }
+bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+}  // namespace
+
+std::u32string FumenCharacters(std::string_view utf8) {
+  std::u32string out;
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead < 0x80) {
+      out.push_back(lead);
+      ++i;
+      continue;
+    }
+    const int more = ContinuationBytes(lead);
+    char32_t c = more == 1 ? (lead & 0x1F) : more == 2 ? (lead & 0x0F) : (lead & 0x07);
+    bool valid = more > 0;
+    for (int k = 1; valid && k <= more; ++k) {
+      if (i + static_cast<std::size_t>(k) >= utf8.size()) {
+        valid = false;
+        break;
+      }
+      const auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
+      if ((next & 0xC0) != 0x80) valid = false;
+      c = c << 6 | (next & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not characters.
+    if (valid && ((more == 2 && c < 0x800) || (more == 3 && (c < 0x10000 || c > 0x10FFFF)) ||
+                  (c >= 0xD800 && c <= 0xDFFF)))
+      valid = false;
+    if (valid) {
+      out.push_back(c);
+      i += static_cast<std::size_t>(more) + 1;
+    } else {
+      out.push_back(kInvalidCharacter);
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::optional<int> FumenKeyOffset(char32_t key) {
+  if (key >= U'a' && key <= U'z') key = key - U'a' + U'A';
+  const std::size_t at = kFumenKeys.find(key);
+  if (at == std::u32string_view::npos) return std::nullopt;
+  return static_cast<int>(at);
+}
+
+int FumenDivisor(char32_t first, char32_t second) {
+  if (IsDigit(first) && IsDigit(second))
+    return static_cast<int>((first - U'0') * 10 + (second - U'0'));
+  if (IsDigit(first) && IsBlank(second)) return static_cast<int>(first - U'0');
+  if (IsBlank(first) && IsDigit(second)) return static_cast<int>(second - U'0');
+  return kDefaultDivisor;
+}
+
+int FumenNoteMs(int wholeNoteMs, int divisor, bool dotted) {
+  if (divisor <= 0 || wholeNoteMs < 0) return 0;
+  double length = static_cast<double>(wholeNoteMs) / divisor;
+  if (dotted) length *= 1.5;
+  // The default rounding mode sends halves to the even neighbour.
+  return static_cast<int>(std::nearbyint(length));
+}
+
+}  // namespace vandu

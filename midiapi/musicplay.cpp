@@ -1,0 +1,66 @@
+// The tune player: one fumen, note by note, through the MIDI output.
+#include <cstring>
+
+#include "app/frmvandu.h"
+#include "midiapi/fumen.h"
+
+namespace vandu {
+
+namespace {
+
+constexpr std::string_view kStatusSuccess = "Success";
+constexpr std::string_view kStatusNoDevice = "No MIDI Device";
+constexpr std::string_view kStatusCannotOpen = "MIDI Can not Open ";
+constexpr std::string_view kStatusNotFour = "Fumen not True *4";
+constexpr std::string_view kStatusCannotPlay = "Fumen Can not Play ";
+
+// Plays every note; returns the status for the first note that has no key.
+std::string_view NotesPlay(MidiApi& midi, MidiHandle handle, const std::u32string& text,
+                           int wholeNoteMs) {
+  const std::size_t notes = text.size() / kFumenNoteChars;
+  // A longer tune would overflow the player's 16-bit note counter: refused whole.
+  if (notes > kFumenMostNotes) return kStatusCannotPlay;
+  for (std::size_t k = 0; k < notes; ++k) {
+    const char32_t* note = text.data() + k * kFumenNoteChars;
+    const bool rest = note[0] == kFumenRest;
+    const std::optional<int> offset = FumenKeyOffset(note[0]);
+    if (!rest && !offset) return kStatusCannotPlay;
+    const int ms = FumenNoteMs(wholeNoteMs, FumenDivisor(note[1], note[2]), note[3] == U'1');
+    if (rest) {
+      midi.Sleep(static_cast<std::uint32_t>(ms));
+      continue;
+    }
+    const int key = kMiddleC + *offset;
+    midi.midiOutShortMsg(handle, MidiMessagePack(kNoteOn, key, kNoteOnVelocity));
+    midi.Sleep(static_cast<std::uint32_t>(ms));
+    midi.midiOutShortMsg(handle, MidiMessagePack(kNoteOff, key, kNoteOffVelocity));
+  }
+  return kStatusSuccess;
+}
+
+}  // namespace
+
+std::string frmvandu::MusicPlay(std::string_view fumen, const Long& hWnd, Integer& Kihonlong) {
+  MidiApi& midi = platform_.Midi();
+  if (midi.midiOutGetNumDevs() == 0) return std::string(kStatusNoDevice);
+
+  MidiHandle handle = 0;
+  const MidiResult opened =
+      midi.midiOutOpen(&handle, kMidiMapper, static_cast<std::uint32_t>(hWnd), 0, kCallbackWindow);
+  if (opened != kMidiNoError) {
+    char text[kMidiErrorTextSize] = {};
+    midi.midiOutGetErrorTextA(opened, text, kMidiErrorTextSize);
+    text[kMidiErrorTextSize - 1] = '\0';  // whatever the backend wrote, stop inside the buffer
+    return std::string(kStatusCannotOpen) + std::string(text, std::strlen(text));
+  }
+
+  if (Kihonlong == 0) Kihonlong = kDefaultWholeNoteMs;
+  const std::u32string text = FumenCharacters(fumen);
+  std::string_view status = kStatusNotFour;
+  if (text.size() % kFumenNoteChars == 0) status = NotesPlay(midi, handle, text, Kihonlong);
+  midi.midiOutReset(handle);
+  midi.midiOutClose(handle);
+  return std::string(status);
+}
+
+}  // namespace vandu

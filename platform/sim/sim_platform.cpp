@@ -1,0 +1,95 @@
+#include "platform/sim/sim_platform.h"
+
+#include <cstring>
+
+#include "app/frmvandu.h"
+
+namespace vandu {
+
+namespace {
+
+constexpr std::string_view kUnavailableText = "device unavailable";
+constexpr MidiHandle kSimHandle = 1;
+
+}  // namespace
+
+void SimPlatform::Sleep(int ms) {
+  trace_ << "pause " << ms << '\n';
+  if (ms > 0) nowMs_ += ms;
+}
+
+bool SimPlatform::AskYesNo(std::string_view /*title*/, std::string_view prompt) {
+  if (answers_.empty()) throw NoAnswerQueued{};
+  const bool yes = answers_.front();
+  answers_.pop_front();
+  const bool eaten = prompt.substr(0, kEatenMessage.size()) == kEatenMessage;
+  trace_ << "ask " << (eaten ? "eaten" : "baselost") << (yes ? " yes" : " no") << '\n';
+  return yes;
+}
+
+void SimPlatform::EndProgram() {
+  trace_ << "end\n";
+  throw ProgramEnded{};
+}
+
+double SimPlatform::Rnd() {
+  if (!queued_.empty()) {
+    const double r = queued_.front();
+    queued_.pop_front();
+    return r;
+  }
+  lcg_ = static_cast<std::uint32_t>((1103515245ull * lcg_ + 12345ull) % (1ull << 31));
+  return static_cast<double>(lcg_) / static_cast<double>(1ull << 31);
+}
+
+void SimPlatform::TunePlayed(std::string_view fumen, std::string_view status) {
+  trace_ << "tune \"" << fumen << "\" \"" << status << "\" " << tuneSleptMs_ << '\n';
+  tuneSleptMs_ = 0;
+}
+
+std::uint32_t SimPlatform::midiOutGetNumDevs() { return midiMode_ == MidiMode::None ? 0 : 1; }
+
+MidiResult SimPlatform::midiOutOpen(MidiHandle* handle, std::uint32_t /*deviceId*/,
+                                    std::uintptr_t /*callback*/, std::uintptr_t /*instance*/,
+                                    std::uint32_t /*flags*/) {
+  if (midiCallsTraced_) trace_ << "midi open\n";
+  if (midiMode_ != MidiMode::Ok) return kMidiErrorAllocated;
+  *handle = kSimHandle;
+  return kMidiNoError;
+}
+
+MidiResult SimPlatform::midiOutGetErrorTextA(MidiResult /*error*/, char* text, std::uint32_t size) {
+  if (size == 0) return kMidiNoError;
+  const std::size_t n = std::min<std::size_t>(kUnavailableText.size(), size - 1);
+  std::memcpy(text, kUnavailableText.data(), n);
+  text[n] = '\0';
+  return kMidiNoError;
+}
+
+MidiResult SimPlatform::midiOutShortMsg(MidiHandle /*handle*/, std::uint32_t message) {
+  if (midiCallsTraced_) {
+    const std::uint32_t status = message & 0xF0;
+    const char* what = status == 0x90 ? "on" : status == 0x80 ? "off" : "message";
+    trace_ << "midi " << what << ' ' << (message >> 8 & 0xFF) << ' ' << (message >> 16 & 0xFF)
+           << '\n';
+  }
+  return kMidiNoError;
+}
+
+MidiResult SimPlatform::midiOutReset(MidiHandle /*handle*/) {
+  if (midiCallsTraced_) trace_ << "midi reset\n";
+  return kMidiNoError;
+}
+
+MidiResult SimPlatform::midiOutClose(MidiHandle /*handle*/) {
+  if (midiCallsTraced_) trace_ << "midi close\n";
+  return kMidiNoError;
+}
+
+void SimPlatform::Sleep(std::uint32_t ms) {
+  if (midiCallsTraced_) trace_ << "sleep " << ms << '\n';
+  nowMs_ += ms;
+  tuneSleptMs_ += ms;
+}
+
+}  // namespace vandu

@@ -1,0 +1,78 @@
+// An in-memory platform with a virtual clock: no window, no sound, no real
+// time. It records what the game asks of the outside world as trace lines.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <ostream>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace vandu {
+
+// Thrown by EndProgram: the program has ended and unwinds to the runner.
+struct ProgramEnded {};
+// Thrown when the game asks a question that no queued answer can take.
+struct NoAnswerQueued {};
+
+class SimPlatform final : public Platform, public MidiApi {
+ public:
+  enum class MidiMode { Ok, None, Fail };
+
+  explicit SimPlatform(std::ostream& trace) : trace_(trace) {}
+
+  // Random source: an LCG stream, with queued values drawn first.
+  void LcgSeed(std::uint32_t seed) { lcg_ = seed; }
+  void RndQueue(double r) { queued_.push_back(r); }
+  void MidiModeSet(MidiMode mode) { midiMode_ = mode; }
+  void AnswerQueue(bool yes) { answers_.push_back(yes); }
+  // While on, every MIDI and note sleep call is printed as it happens.
+  void MidiCallsTrace(bool on) { midiCallsTraced_ = on; }
+  std::int64_t NowMs() const { return nowMs_; }
+
+  // Platform
+  void Sleep(int ms) override;
+  void DoEvents() override {}
+  bool AskYesNo(std::string_view title, std::string_view prompt) override;
+  [[noreturn]] void EndProgram() override;
+  float ScreenWidth() override { return 1920.0f * 15; }
+  float ScreenHeight() override { return 1080.0f * 15; }
+  float WindowWidth() override { return 9600.0f; }
+  float WindowHeight() override { return 6000.0f; }
+  void WindowTopSet(float twips) override { windowTop_ = twips; }
+  void WindowLeftSet(float twips) override { windowLeft_ = twips; }
+  void KeyPreviewSet(bool on) override { keyPreview_ = on; }
+  double Rnd() override;
+  void Randomize() override {}  // the script's stream goes on unchanged
+  MidiApi& Midi() override { return *this; }
+  void TunePlayed(std::string_view fumen, std::string_view status) override;
+
+  // MidiApi
+  std::uint32_t midiOutGetNumDevs() override;
+  MidiResult midiOutOpen(MidiHandle* handle, std::uint32_t deviceId, std::uintptr_t callback,
+                         std::uintptr_t instance, std::uint32_t flags) override;
+  MidiResult midiOutGetErrorTextA(MidiResult error, char* text, std::uint32_t size) override;
+  MidiResult midiOutShortMsg(MidiHandle handle, std::uint32_t message) override;
+  MidiResult midiOutReset(MidiHandle handle) override;
+  MidiResult midiOutClose(MidiHandle handle) override;
+  void Sleep(std::uint32_t ms) override;
+
+  float WindowTop() const { return windowTop_; }
+  float WindowLeft() const { return windowLeft_; }
+  bool KeyPreview() const { return keyPreview_; }
+
+ private:
+  std::ostream& trace_;
+  std::uint32_t lcg_ = 1;
+  std::deque<double> queued_;
+  std::deque<bool> answers_;
+  MidiMode midiMode_ = MidiMode::Ok;
+  bool midiCallsTraced_ = false;
+  std::int64_t nowMs_ = 0;
+  std::int64_t tuneSleptMs_ = 0;
+  float windowTop_ = 0, windowLeft_ = 0;
+  bool keyPreview_ = false;
+};
+
+}  // namespace vandu
