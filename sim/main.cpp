@@ -1,1 +1,21 @@
-int main() { return 0; }
+// vandu-sim [SCRIPT]: the game's rules driven by a script, without a window,
+// sound or real time. Reads standard input when no script file is named.
+#include <fstream>
+#include <iostream>
+
+#include "sim/script.h"
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  if (argc > 2) {
+    std::cerr << "usage: vandu-sim [SCRIPT]\n";
+    return vandu::kExitBadLine;
+  }
+  if (argc == 1) return vandu::ScriptRun(std::cin, std::cout, std::cerr);
+  std::ifstream file(argv[1], std::ios::binary);
+  if (!file) {
+    std::cerr << "vandu-sim: cannot open " << argv[1] << '\n';
+    return vandu::kExitBadLine;
+  }
+  return vandu::ScriptRun(file, std::cout, std::cerr);
+}

@@ -1,0 +1,326 @@
+#include "sim/script.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/frmvandu.h"
+#include "platform/sim/sim_platform.h"
+
+namespace vandu {
+
+namespace {
+
+struct Word {
+  std::string text;
+  bool quoted;
+};
+
+// A line the runner cannot understand; the reason goes to standard error.
+struct BadLine {
+  std::string reason;
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::vector<Word> LineSplit(std::string_view line) {
+  std::vector<Word> words;
+  std::size_t i = 0;
+  while (true) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    if (i == line.size()) return words;
+    if (line[i] == '"') {
+      const std::size_t close = line.find('"', i + 1);
+      if (close == std::string_view::npos) throw BadLine{"unterminated quoted argument"};
+      words.push_back({std::string(line.substr(i + 1, close - i - 1)), true});
+      i = close + 1;
+      if (i < line.size() && !IsBlank(line[i])) throw BadLine{"blank expected after a quoted argument"};
+      continue;
+    }
+    const std::size_t start = i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
+    words.push_back({std::string(line.substr(start, i - start)), false});
+  }
+}
+
+std::int64_t IntegerParse(const Word& word, std::int64_t low, std::int64_t high, const char* what) {
+  std::string_view text = word.text;
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error == std::errc::invalid_argument || end != text.data() + text.size())
+    throw BadLine{std::string(what) + " is not a whole number"};
+  if (error == std::errc::result_out_of_range || value < low || value > high)
+    throw BadLine{std::string(what) + " out of range " + std::to_string(low) + ".." +
+                  std::to_string(high)};
+  return value;
+}
+
+constexpr std::int64_t kInteger16Low = std::numeric_limits<Integer>::min();
+constexpr std::int64_t kInteger16High = std::numeric_limits<Integer>::max();
+constexpr std::int64_t kLongLow = std::numeric_limits<Long>::min();
+constexpr std::int64_t kLongHigh = std::numeric_limits<Long>::max();
+
+Integer Integer16Parse(const Word& word, const char* what) {
+  return static_cast<Integer>(IntegerParse(word, kInteger16Low, kInteger16High, what));
+}
+
+std::int64_t CountParse(const Word& word) { return IntegerParse(word, 0, kLongHigh, "count"); }
+
+double RandomParse(const Word& word) {
+  const std::string& text = word.text;
+  std::size_t used = 0;
+  double value = 0;
+  try {
+    value = std::stod(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (text.empty() || used != text.size() || !std::isfinite(value))
+    throw BadLine{"random value is not a number"};
+  if (value < 0 || value >= 1) throw BadLine{"random value out of range 0 <= R < 1"};
+  return value;
+}
+
+void ArityCheck(const std::vector<Word>& words, std::size_t least, std::size_t most) {
+  if (words.size() < least + 1) throw BadLine{"missing argument"};
+  if (words.size() > most + 1) throw BadLine{"too many arguments"};
+}
+
+char PictureCode(Integer picture) {
+  if (picture == kNoPicture) return '.';
+  if (picture % 10 != 0 || picture < 10 || picture > 260) return '?';
+  return static_cast<char>('a' + picture / 10 - 1);
+}
+
+char TagCode(const std::string& tag) {
+  const std::optional<Tile> tile = TileFromTag(tag);
+  return tile ? TileKindOf(*tile).code : '?';
+}
+
+const char* BooleanText(Boolean b) { return b == kFalse ? "False" : "True"; }
+
+// When a command may act: at any time, only on a started game, or also
+// after the program has ended (the commands that print the final state).
+enum class Reach { Anytime, Game, Print };
+
+class Runner {
+ public:
+  explicit Runner(std::ostream& trace) : trace_(trace), platform_(trace), form_(platform_) {}
+
+  void Execute(const std::vector<Word>& words);
+
+ private:
+  // Checks where the command may run; false when it is to be skipped.
+  bool Proceed(Reach reach) const;
+  void BoardPrint(bool pictures);
+  void StatePrint();
+  void LabelsPrint();
+  void Set(const std::vector<Word>& words);
+  void FumenPlay(const std::vector<Word>& words);
+
+  std::ostream& trace_;
+  SimPlatform platform_;
+  frmvandu form_;  // the window exists from the outset; `start` raises Form_Load
+  bool started_ = false;
+  bool ended_ = false;
+
+  friend int vandu::ScriptRun(std::istream&, std::ostream&, std::ostream&);
+};
+
+bool Runner::Proceed(Reach reach) const {
+  if (reach != Reach::Anytime && !started_) throw BadLine{"the game has not been started"};
+  return !ended_ || reach == Reach::Print;
+}
+
+void Runner::Execute(const std::vector<Word>& w) {
+  const std::string& command = w[0].text;
+  if (command == "rng") {
+    ArityCheck(w, 2, 2);
+    if (w[1].text != "lcg") throw BadLine{"unknown random source"};
+    const auto seed = static_cast<std::uint32_t>(IntegerParse(w[2], 0, (1ll << 31) - 1, "seed"));
+    if (Proceed(Reach::Anytime)) platform_.LcgSeed(seed);
+  } else if (command == "rnd") {
+    ArityCheck(w, 1, std::numeric_limits<std::size_t>::max() - 1);
+    std::vector<double> values;
+    for (std::size_t i = 1; i < w.size(); ++i) values.push_back(RandomParse(w[i]));
+    if (Proceed(Reach::Anytime))
+      for (double r : values) platform_.RndQueue(r);
+  } else if (command == "midi") {
+    ArityCheck(w, 1, 1);
+    SimPlatform::MidiMode mode = SimPlatform::MidiMode::Ok;
+    if (w[1].text == "none") {
+      mode = SimPlatform::MidiMode::None;
+    } else if (w[1].text == "fail") {
+      mode = SimPlatform::MidiMode::Fail;
+    } else if (w[1].text != "ok") {
+      throw BadLine{"midi takes ok, none or fail"};
+    }
+    if (Proceed(Reach::Anytime)) platform_.MidiModeSet(mode);
+  } else if (command == "answer") {
+    ArityCheck(w, 1, 2);
+    if (w[1].text != "yes" && w[1].text != "no") throw BadLine{"answer takes yes or no"};
+    const std::int64_t count = w.size() > 2 ? CountParse(w[2]) : 1;
+    if (Proceed(Reach::Anytime))
+      platform_.AnswerQueue(w[1].text == "yes", static_cast<std::uint64_t>(count));
+  } else if (command == "start") {
+    ArityCheck(w, 0, 0);
+    if (started_) throw BadLine{"the game has already been started"};
+    started_ = true;
+    form_.Form_Load();
+  } else if (command == "down" || command == "up") {
+    ArityCheck(w, 1, 1);
+    const Integer key = Integer16Parse(w[1], "key code");
+    if (!Proceed(Reach::Game)) return;
+    if (command == "down") {
+      form_.Form_KeyDown(key, 0);
+    } else {
+      form_.Form_KeyUp(key, 0);
+    }
+  } else if (command == "tick") {
+    ArityCheck(w, 0, 1);
+    const std::int64_t count = w.size() > 1 ? CountParse(w[1]) : 1;
+    if (!Proceed(Reach::Game)) return;
+    for (std::int64_t i = 0; i < count; ++i) form_.Timer1_Timer();
+  } else if (command == "put") {
+    ArityCheck(w, 2, 2);
+    const auto cell = static_cast<int>(IntegerParse(w[1], kFirstCell, kLastCell, "cell"));
+    const std::optional<Tile> tile =
+        w[2].text.size() == 1 ? TileFromCode(w[2].text[0]) : std::nullopt;
+    if (!tile) throw BadLine{"unknown tile code"};
+    if (!Proceed(Reach::Game)) return;
+    if (*tile == Tile::Empty) {
+      form_.CellClear(cell);
+    } else {
+      form_.TileDraw(cell, *tile);
+    }
+  } else if (command == "set") {
+    Set(w);
+  } else if (command == "fumen") {
+    FumenPlay(w);
+  } else if (command == "board" || command == "pictures") {
+    ArityCheck(w, 0, 0);
+    if (Proceed(Reach::Print)) BoardPrint(command == "pictures");
+  } else if (command == "state") {
+    ArityCheck(w, 0, 0);
+    if (Proceed(Reach::Print)) StatePrint();
+  } else if (command == "labels") {
+    ArityCheck(w, 0, 0);
+    if (Proceed(Reach::Print)) LabelsPrint();
+  } else {
+    throw BadLine{"unknown command"};
+  }
+}
+
+void Runner::Set(const std::vector<Word>& w) {
+  ArityCheck(w, 2, 3);
+  const std::string& name = w[1].text;
+  if (name == "SnakePos" || name == "SnakeStun") {
+    ArityCheck(w, 3, 3);
+    const auto index = static_cast<std::size_t>(IntegerParse(w[2], 0, 9, "snake number"));
+    const Integer value = Integer16Parse(w[3], "value");
+    if (!Proceed(Reach::Game)) return;
+    (name == "SnakePos" ? form_.SnakePos : form_.SnakeStun)[index] = value;
+    return;
+  }
+  ArityCheck(w, 2, 2);
+  if (name == "WarnDone") {
+    if (w[2].text != "True" && w[2].text != "False") throw BadLine{"WarnDone takes True or False"};
+    if (Proceed(Reach::Game)) form_.WarnDone = w[2].text == "True" ? kTrue : kFalse;
+    return;
+  }
+  if (name == "TickCount") {
+    const auto value = static_cast<Long>(IntegerParse(w[2], kLongLow, kLongHigh, "value"));
+    if (Proceed(Reach::Game)) form_.TickCount = value;
+    return;
+  }
+  Integer* field = name == "ManPos"      ? &form_.ManPos
+                   : name == "Points"    ? &form_.Points
+                   : name == "HiPoints"  ? &form_.HiPoints
+                   : name == "SnakeLast" ? &form_.SnakeLast
+                   : name == "KeyMove"   ? &form_.KeyMove
+                   : name == "TrapsOut"  ? &form_.TrapsOut
+                                         : nullptr;
+  if (field == nullptr) throw BadLine{"unknown game variable"};
+  const Integer value = Integer16Parse(w[2], "value");
+  if (Proceed(Reach::Game)) *field = value;
+}
+
+void Runner::FumenPlay(const std::vector<Word>& w) {
+  ArityCheck(w, 1, 2);
+  Integer kihonlong = w.size() > 2 ? Integer16Parse(w[2], "whole-note length") : Integer{0};
+  if (!Proceed(Reach::Anytime)) return;
+  platform_.MidiCallsTrace(true);
+  const std::string status = form_.MusicPlay(w[1].text, form_.hWnd, kihonlong);
+  platform_.MidiCallsTrace(false);
+  trace_ << "status \"" << status << "\" " << kihonlong << '\n';
+}
+
+void Runner::BoardPrint(bool pictures) {
+  for (int row = kFirstBoardRow; row < kRows; ++row) {
+    std::string line = (row < 10 ? "0" : "") + std::to_string(row) + ' ';
+    for (int column = 0; column < kColumns; ++column) {
+      const Cell& cell = form_.CellAt(row * kColumns + column);
+      line += pictures ? PictureCode(cell.Picture) : TagCode(cell.Tag);
+    }
+    trace_ << line << '\n';
+  }
+}
+
+void Runner::StatePrint() {
+  const frmvandu& f = form_;
+  trace_ << "state StartMode=" << f.StartMode << " ManPos=" << f.ManPos << " Points=" << f.Points
+         << " HiPoints=" << f.HiPoints << " SnakeLast=" << f.SnakeLast << " KeyMove=" << f.KeyMove
+         << " TrapsOut=" << f.TrapsOut << " WarnDone=" << BooleanText(f.WarnDone)
+         << " TickCount=" << f.TickCount << '\n';
+  trace_ << "snakes";
+  for (std::size_t i = 0; i < f.SnakePos.size(); ++i)
+    trace_ << ' ' << f.SnakePos[i] << ':' << f.SnakeStun[i];
+  trace_ << '\n';
+}
+
+void Runner::LabelsPrint() {
+  trace_ << "labels score=" << form_.score.Caption << " hiscore=" << form_.hiscore.Caption
+         << " message=" << form_.labelmessege.Caption << '\n';
+}
+
+bool Skipped(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  return first == std::string_view::npos || line[first] == '#';
+}
+
+}  // namespace
+
+int ScriptRun(std::istream& script, std::ostream& trace, std::ostream& errors) {
+  Runner runner(trace);
+  std::string line;
+  long number = 0;
+  while (std::getline(script, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (Skipped(line)) continue;
+    try {
+      runner.Execute(LineSplit(line));
+    } catch (const BadLine& bad) {
+      trace.flush();
+      errors << "vandu-sim: line " << number << ": " << bad.reason << ": " << line << '\n';
+      return kExitBadLine;
+    } catch (const ProgramEnded&) {
+      runner.ended_ = true;
+    } catch (const NoAnswerQueued&) {
+      trace.flush();
+      errors << "vandu-sim: line " << number << ": the game asks a question and no answer is queued: "
+             << line << '\n';
+      return kExitNoAnswer;
+    }
+  }
+  trace.flush();
+  return kExitScriptRan;
+}
+
+}  // namespace vandu

@@ -1,5 +1,6 @@
 #include "platform/sim/sim_platform.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/frmvandu.h"
@@ -18,10 +19,19 @@ void SimPlatform::Sleep(int ms) {
   if (ms > 0) nowMs_ += ms;
 }
 
+void SimPlatform::AnswerQueue(bool yes, std::uint64_t count) {
+  if (count == 0) return;
+  if (!answers_.empty() && answers_.back().yes == yes) {
+    answers_.back().count += count;
+  } else {
+    answers_.push_back({yes, count});
+  }
+}
+
 bool SimPlatform::AskYesNo(std::string_view /*title*/, std::string_view prompt) {
   if (answers_.empty()) throw NoAnswerQueued{};
-  const bool yes = answers_.front();
-  answers_.pop_front();
+  const bool yes = answers_.front().yes;
+  if (--answers_.front().count == 0) answers_.pop_front();
   const bool eaten = prompt.substr(0, kEatenMessage.size()) == kEatenMessage;
   trace_ << "ask " << (eaten ? "eaten" : "baselost") << (yes ? " yes" : " no") << '\n';
   return yes;

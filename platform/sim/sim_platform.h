@@ -26,7 +26,8 @@ class SimPlatform final : public Platform, public MidiApi {
   void LcgSeed(std::uint32_t seed) { lcg_ = seed; }
   void RndQueue(double r) { queued_.push_back(r); }
   void MidiModeSet(MidiMode mode) { midiMode_ = mode; }
-  void AnswerQueue(bool yes) { answers_.push_back(yes); }
+  // Queues `count` answers to the game-over questions, used oldest first.
+  void AnswerQueue(bool yes, std::uint64_t count);
   // While on, every MIDI and note sleep call is printed as it happens.
   void MidiCallsTrace(bool on) { midiCallsTraced_ = on; }
   std::int64_t NowMs() const { return nowMs_; }
@@ -66,7 +67,11 @@ class SimPlatform final : public Platform, public MidiApi {
   std::ostream& trace_;
   std::uint32_t lcg_ = 1;
   std::deque<double> queued_;
-  std::deque<bool> answers_;
+  struct AnswerRun {
+    bool yes;
+    std::uint64_t count;
+  };
+  std::deque<AnswerRun> answers_;
   MidiMode midiMode_ = MidiMode::Ok;
   bool midiCallsTraced_ = false;
   std::int64_t nowMs_ = 0;
