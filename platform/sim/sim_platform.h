@@ -29,7 +29,11 @@ class SimPlatform final : public Platform, public MidiApi {
   // Queues `count` answers to the game-over questions, used oldest first.
   void AnswerQueue(bool yes, std::uint64_t count);
   // While on, every MIDI and note sleep call is printed as it happens.
-  void MidiCallsTrace(bool on) { midiCallsTraced_ = on; }
+  // A tune's sleep total then starts afresh, so it counts only the game's own tunes.
+  void MidiCallsTrace(bool on) {
+    midiCallsTraced_ = on;
+    tuneSleptMs_ = 0;
+  }
   std::int64_t NowMs() const { return nowMs_; }
 
   // Platform
