@@ -35,12 +35,18 @@ Cell& frmvandu::MutableCell(int index) {
 
 const Label& frmvandu::LabelOf(LabelId id) const {
   switch (id) {
-    case LabelId::Label1: return Label1;
-    case LabelId::hiscore: return hiscore;
-    case LabelId::Label2: return Label2;
-    case LabelId::Label3: return Label3;
-    case LabelId::score: return score;
-    case LabelId::labelmessege: return labelmessege;
+    case LabelId::Label1:
+      return Label1;
+    case LabelId::hiscore:
+      return hiscore;
+    case LabelId::Label2:
+      return Label2;
+    case LabelId::Label3:
+      return Label3;
+    case LabelId::score:
+      return score;
+    case LabelId::labelmessege:
+      return labelmessege;
   }
   return Label1;
 }
@@ -76,6 +82,8 @@ void frmvandu::PointsAdd(int amount) {
   Points = static_cast<Integer>(std::clamp(Points + amount, kMin, kMax));
 }
 
-void frmvandu::ScoreShow() { score.Caption = std::to_string(Points); }
+void frmvandu::ScoreShow() {
+  score.Caption = std::to_string(Points);
+}
 
 }  // namespace vandu

@@ -22,6 +22,8 @@ void frmvandu::Form_KeyDown(Integer KeyCode, Integer /*Shift*/) {
   if (const auto command = CommandForKey(KeyCode)) KeyMove = *command;
 }
 
-void frmvandu::Form_KeyUp(Integer /*KeyCode*/, Integer /*Shift*/) { KeyMove = kCommandNone; }
+void frmvandu::Form_KeyUp(Integer /*KeyCode*/, Integer /*Shift*/) {
+  KeyMove = kCommandNone;
+}
 
 }  // namespace vandu

@@ -21,9 +21,15 @@ inline constexpr std::int16_t kFirstCell = 80;
 inline constexpr std::int16_t kLastCell = 999;
 inline constexpr int kCellCount = kLastCell - kFirstCell + 1;  // 920
 
-constexpr bool IsBoardCell(int index) { return index >= kFirstCell && index <= kLastCell; }
-constexpr int CellRow(int index) { return index / kColumns; }
-constexpr int CellColumn(int index) { return index % kColumns; }
+constexpr bool IsBoardCell(int index) {
+  return index >= kFirstCell && index <= kLastCell;
+}
+constexpr int CellRow(int index) {
+  return index / kColumns;
+}
+constexpr int CellColumn(int index) {
+  return index % kColumns;
+}
 
 inline constexpr std::string_view kWindowCaption = "VANDU";
 inline constexpr std::string_view kFontFace = "ＭＳ ゴシック";
@@ -46,7 +52,9 @@ inline constexpr std::array<LabelBox, 6> kLabelBoxes = {{
     {LabelId::labelmessege, "labelmessege", 1440, 480, 4800, 240, 13.5},
 }};
 
-constexpr const LabelBox& LabelBoxOf(LabelId id) { return kLabelBoxes[static_cast<std::size_t>(id)]; }
+constexpr const LabelBox& LabelBoxOf(LabelId id) {
+  return kLabelBoxes[static_cast<std::size_t>(id)];
+}
 
 // One layer of the window: either a label or a run of cells.
 struct Layer {
@@ -58,7 +66,9 @@ struct Layer {
 constexpr Layer CellLayer(std::int16_t first, std::int16_t last) {
   return {false, LabelId::Label1, first, last};
 }
-constexpr Layer LabelLayer(LabelId id) { return {true, id, 0, -1}; }
+constexpr Layer LabelLayer(LabelId id) {
+  return {true, id, 0, -1};
+}
 
 // Back to front: paint in this order and later layers cover earlier ones.
 inline constexpr std::array<Layer, 9> kBackToFront = {{

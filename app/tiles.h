@@ -57,7 +57,9 @@ inline constexpr std::array<TileKind, 16> kTileKinds = {{
     {Tile::Trap, "dot.bmp", 60, 'o'},
 }};
 
-constexpr const TileKind& TileKindOf(Tile tile) { return kTileKinds[static_cast<std::size_t>(tile)]; }
+constexpr const TileKind& TileKindOf(Tile tile) {
+  return kTileKinds[static_cast<std::size_t>(tile)];
+}
 
 // The tags the logic compares against.
 inline constexpr std::string_view kTagEmpty = TileKindOf(Tile::Empty).tag;

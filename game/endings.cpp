@@ -16,8 +16,8 @@ struct JawCell {
 };
 
 constexpr Integer kCleared = kNoPicture;
-constexpr Integer kEye = 30;       // hollow square
-constexpr Integer kSnout = 40;     // solid block
+constexpr Integer kEye = 30;    // hollow square
+constexpr Integer kSnout = 40;  // solid block
 constexpr Integer kLowerTooth = 120;
 constexpr Integer kUpperTooth = kPictureUpperRightTriangle;
 

@@ -18,7 +18,9 @@ constexpr Integer kStunned = 1;
 constexpr int kBaseLine = 880;  // a snake on a greater index has taken the base
 constexpr int kDown = 40;
 
-bool BeyondBaseLine(int cell) { return cell > kBaseLine; }
+bool BeyondBaseLine(int cell) {
+  return cell > kBaseLine;
+}
 
 }  // namespace
 
@@ -44,7 +46,8 @@ void frmvandu::SnakeSpawn(Integer& index) {
   // The pick draws until it finds an empty entry cell; with none empty it
   // would draw forever, so the snake then simply does not enter.
   bool anyFree = false;
-  for (int c = 0; c < kEntryColumns; ++c) anyFree = anyFree || Tag(kEntryFirstCell + c) == kTagEmpty;
+  for (int c = 0; c < kEntryColumns; ++c)
+    anyFree = anyFree || Tag(kEntryFirstCell + c) == kTagEmpty;
   if (!anyFree) return;
   Integer& pos = SnakePos[index];
   do {
@@ -77,8 +80,8 @@ void frmvandu::SnakeMove() {
       continue;
     }
     int d = 0;
-    const bool boxedIn = SnakeLast == kHighestSnake && Tag(pos + 1) != kTagEmpty &&
-                         Tag(pos - 1) != kTagEmpty;
+    const bool boxedIn =
+        SnakeLast == kHighestSnake && Tag(pos + 1) != kTagEmpty && Tag(pos - 1) != kTagEmpty;
     if (boxedIn) {
       d = kDown;
       if (BeyondBaseLine(pos)) {

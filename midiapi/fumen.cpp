@@ -15,8 +15,12 @@ int ContinuationBytes(unsigned char lead) {
   return -1;
 }
 
-bool IsBlank(char32_t c) { return c == U' '; }
-bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+bool IsBlank(char32_t c) {
+  return c == U' ';
+}
+bool IsDigit(char32_t c) {
+  return c >= U'0' && c <= U'9';
+}
 
 }  // namespace
 

@@ -16,9 +16,9 @@ namespace vandu {
 
 namespace {
 
+// One argument of a line; a quoted argument arrives without its quotes.
 struct Word {
   std::string text;
-  bool quoted;
 };
 
 // A line the runner cannot understand; the reason goes to standard error.
@@ -26,7 +26,9 @@ struct BadLine {
   std::string reason;
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::vector<Word> LineSplit(std::string_view line) {
   std::vector<Word> words;
@@ -37,14 +39,15 @@ std::vector<Word> LineSplit(std::string_view line) {
     if (line[i] == '"') {
       const std::size_t close = line.find('"', i + 1);
       if (close == std::string_view::npos) throw BadLine{"unterminated quoted argument"};
-      words.push_back({std::string(line.substr(i + 1, close - i - 1)), true});
+      words.push_back({std::string(line.substr(i + 1, close - i - 1))});
       i = close + 1;
-      if (i < line.size() && !IsBlank(line[i])) throw BadLine{"blank expected after a quoted argument"};
+      if (i < line.size() && !IsBlank(line[i]))
+        throw BadLine{"blank expected after a quoted argument"};
       continue;
     }
     const std::size_t start = i;
     while (i < line.size() && !IsBlank(line[i])) ++i;
-    words.push_back({std::string(line.substr(start, i - start)), false});
+    words.push_back({std::string(line.substr(start, i - start))});
   }
 }
 
@@ -70,7 +73,9 @@ Integer Integer16Parse(const Word& word, const char* what) {
   return static_cast<Integer>(IntegerParse(word, kInteger16Low, kInteger16High, what));
 }
 
-std::int64_t CountParse(const Word& word) { return IntegerParse(word, 0, kLongHigh, "count"); }
+std::int64_t CountParse(const Word& word) {
+  return IntegerParse(word, 0, kLongHigh, "count");
+}
 
 double RandomParse(const Word& word) {
   const std::string& text = word.text;
@@ -103,7 +108,9 @@ char TagCode(const std::string& tag) {
   return tile ? TileKindOf(*tile).code : '?';
 }
 
-const char* BooleanText(Boolean b) { return b == kFalse ? "False" : "True"; }
+const char* BooleanText(Boolean b) {
+  return b == kFalse ? "False" : "True";
+}
 
 // When a command may act: at any time, only on a started game, or also
 // after the program has ended (the commands that print the final state).
@@ -314,8 +321,8 @@ int ScriptRun(std::istream& script, std::ostream& trace, std::ostream& errors) {
       runner.ended_ = true;
     } catch (const NoAnswerQueued&) {
       trace.flush();
-      errors << "vandu-sim: line " << number << ": the game asks a question and no answer is queued: "
-             << line << '\n';
+      errors << "vandu-sim: line " << number
+             << ": the game asks a question and no answer is queued: " << line << '\n';
       return kExitNoAnswer;
     }
   }

@@ -57,7 +57,9 @@ void SimPlatform::TunePlayed(std::string_view fumen, std::string_view status) {
   tuneSleptMs_ = 0;
 }
 
-std::uint32_t SimPlatform::midiOutGetNumDevs() { return midiMode_ == MidiMode::None ? 0 : 1; }
+std::uint32_t SimPlatform::midiOutGetNumDevs() {
+  return midiMode_ == MidiMode::None ? 0 : 1;
+}
 
 MidiResult SimPlatform::midiOutOpen(MidiHandle* handle, std::uint32_t /*deviceId*/,
                                     std::uintptr_t /*callback*/, std::uintptr_t /*instance*/,
