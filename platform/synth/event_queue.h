@@ -1,0 +1,42 @@
+// A fixed ring of timed MIDI events from the game's thread (the only writer)
+// to the audio callback (the only reader). Neither side ever waits: the
+// callback may run while a note is being sent.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+
+#include "platform/synth/midi_event.h"
+
+namespace vandu {
+
+class EventQueue {
+ public:
+  // False when the ring is full; the caller then has to apply the event itself.
+  bool Push(const MidiEvent& event) {
+    const std::size_t tail = tail_.load(std::memory_order_relaxed);
+    if (tail - head_.load(std::memory_order_acquire) == kCapacity) return false;
+    ring_[tail % kCapacity] = event;
+    tail_.store(tail + 1, std::memory_order_release);
+    return true;
+  }
+
+  // The oldest event, left in the ring; nullptr when there is none.
+  const MidiEvent* Front() const {
+    const std::size_t head = head_.load(std::memory_order_relaxed);
+    if (head == tail_.load(std::memory_order_acquire)) return nullptr;
+    return &ring_[head % kCapacity];
+  }
+
+  void Pop() { head_.store(head_.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
+
+ private:
+  // A tune sends two messages a note and a reset one note-off per sounding key.
+  static constexpr std::size_t kCapacity = 1024;
+  std::array<MidiEvent, kCapacity> ring_{};
+  std::atomic<std::size_t> head_{0};
+  std::atomic<std::size_t> tail_{0};
+};
+
+}  // namespace vandu

@@ -1,0 +1,91 @@
+// Finding the system's General MIDI soundfont and starting the synthesizer
+// on SDL's audio output.
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+#include "platform/synth/sdl_audio_out.h"
+#include "platform/synth/synth_midi.h"
+
+namespace vandu {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSampleRate = 48000;
+// 256 frames are 5.3 ms at 48 kHz: a note starts well within 15 ms.
+constexpr int kBufferFrames = 256;
+// A message waits one buffer for the callback that plays it; the margin
+// covers that callback waking up a little late.
+constexpr std::int64_t kLatencyMarginNs = 2'000'000;
+
+bool IsSoundfont(const fs::path& file) {
+  std::error_code error;
+  const std::string ext = file.extension().string();
+  return (ext == ".sf2" || ext == ".sf3") && fs::is_regular_file(file, error);
+}
+
+bool NamesGm(const fs::path& file) {
+  std::string name = file.filename().string();
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return name.find("GM") != std::string::npos;
+}
+
+// The folder's soundfonts, those with GM in the name first, each group by name.
+std::vector<fs::path> FolderSoundfonts(const fs::path& folder) {
+  std::vector<fs::path> found;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    if (IsSoundfont(entry.path())) found.push_back(entry.path());
+  }
+  std::sort(found.begin(), found.end(), [](const fs::path& a, const fs::path& b) {
+    const bool aGm = NamesGm(a), bGm = NamesGm(b);
+    return aGm != bGm ? aGm : a < b;
+  });
+  return found;
+}
+
+}  // namespace
+
+std::vector<fs::path> SoundfontSearchPaths() {
+  // The distributions' default GM soundfonts first (Debian and its
+  // derivatives, then Fedora and Arch), then any other soundfont they hold.
+  return {
+      "/usr/share/sounds/sf2/default-GM.sf2",
+      "/usr/share/sounds/sf2",
+      "/usr/share/soundfonts/default.sf2",
+      "/usr/share/soundfonts",
+      "/usr/share/sounds/sf3/default-GM.sf3",
+      "/usr/share/sounds/sf3",
+  };
+}
+
+fs::path SoundfontFind(const std::vector<fs::path>& searchPaths) {
+  for (const fs::path& entry : searchPaths) {
+    if (IsSoundfont(entry)) return entry;
+    std::error_code error;
+    if (!fs::is_directory(entry, error)) continue;
+    const std::vector<fs::path> found = FolderSoundfonts(entry);
+    if (!found.empty()) return found.front();
+  }
+  return {};
+}
+
+std::unique_ptr<SynthMidi> SynthMidiCreate(const std::vector<fs::path>& searchPaths) {
+  const fs::path soundfont = SoundfontFind(searchPaths);
+  if (soundfont.empty()) {
+    return std::make_unique<SynthMidi>("no General MIDI soundfont is installed");
+  }
+  std::string error;
+  std::unique_ptr<SdlAudioOut> audio = SdlAudioOut::Open(kSampleRate, kBufferFrames, error);
+  if (!audio) return std::make_unique<SynthMidi>(error);
+  const double rate = audio->SampleRate();
+  const auto bufferNs = static_cast<std::int64_t>(audio->BufferFrames() * 1e9 / rate);
+  auto synth = std::make_unique<SynthMidi>(soundfont, rate, bufferNs + kLatencyMarginNs);
+  if (synth->Available()) synth->AudioStart(std::move(audio));
+  return synth;
+}
+
+}  // namespace vandu
