@@ -25,9 +25,8 @@ std::unique_ptr<SdlAudioOut> SdlAudioOut::Open(int sampleRate, int bufferFrames,
   SDL_AudioSpec have{};
   // The synthesizer renders at whatever rate the device runs at, so SDL
   // needn't resample; the format and the stereo layout stay ours.
-  out->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                                     SDL_AUDIO_ALLOW_FREQUENCY_CHANGE |
-                                         SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  out->device_ = SDL_OpenAudioDevice(
+      nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   if (out->device_ == 0) {
     error = std::string("audio: ") + SDL_GetError();
     out.reset();

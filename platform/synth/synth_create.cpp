@@ -53,12 +53,9 @@ std::vector<fs::path> SoundfontSearchPaths() {
   // The distributions' default GM soundfonts first (Debian and its
   // derivatives, then Fedora and Arch), then any other soundfont they hold.
   return {
-      "/usr/share/sounds/sf2/default-GM.sf2",
-      "/usr/share/sounds/sf2",
-      "/usr/share/soundfonts/default.sf2",
-      "/usr/share/soundfonts",
-      "/usr/share/sounds/sf3/default-GM.sf3",
-      "/usr/share/sounds/sf3",
+      "/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2",
+      "/usr/share/soundfonts/default.sf2",    "/usr/share/soundfonts",
+      "/usr/share/sounds/sf3/default-GM.sf3", "/usr/share/sounds/sf3",
   };
 }
 

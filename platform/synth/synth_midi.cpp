@@ -193,8 +193,8 @@ MidiResult SynthMidi::midiOutClose(MidiHandle handle) {
 
 void SynthMidi::Sleep(std::uint32_t ms) {
   const std::int64_t now = clock_.now();
-  const bool chained = lastDeadlineNs_ >= 0 && now >= lastDeadlineNs_ &&
-                       now - lastDeadlineNs_ < kSleepChainNs;
+  const bool chained =
+      lastDeadlineNs_ >= 0 && now >= lastDeadlineNs_ && now - lastDeadlineNs_ < kSleepChainNs;
   const std::int64_t deadline = (chained ? lastDeadlineNs_ : now) + std::int64_t{ms} * 1'000'000;
   lastDeadlineNs_ = deadline;
   clock_.sleepUntil(deadline);
