@@ -1,0 +1,34 @@
+// The window's message loop: events as they come, Timer1 on its deadlines,
+// a repaint after each, and a wait for whichever is next in between.
+#pragma once
+
+#include "app/frmvandu.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/tick_schedule.h"
+
+namespace vandu {
+
+inline constexpr std::int64_t kTimer1PeriodNs = 400'000'000;
+
+class EventLoop {
+ public:
+  EventLoop(SdlPlatform& platform, frmvandu& form)
+      : platform_(platform), form_(form), schedule_(platform.CreatedNs(), kTimer1PeriodNs) {}
+
+  // Handles the waiting events, or else runs the tick if it is due, or else
+  // waits until an event comes or the tick falls due.
+  void Step();
+  [[noreturn]] void Run() {
+    for (;;) Step();
+  }
+
+ private:
+  SdlPlatform& platform_;
+  frmvandu& form_;
+  TickSchedule schedule_;
+};
+
+// The program: set-up before the window is first shown, then the loop.
+[[noreturn]] void DesktopRun(SdlPlatform& platform, frmvandu& form);
+
+}  // namespace vandu

@@ -1,0 +1,18 @@
+// SDL keys as the virtual-key codes the game's key events carry.
+#pragma once
+
+#include <SDL_keyboard.h>
+
+#include <cstdint>
+
+namespace vandu {
+
+// Code passed for keys that have no virtual-key code of their own.
+inline constexpr std::int16_t kVirtualKeyUnknown = 0xFF;
+
+std::int16_t VirtualKeyFor(SDL_Keycode key);
+
+// Modifier state as key events report it: Shift 1, Ctrl 2, Alt 4.
+std::int16_t ShiftStateFor(std::uint16_t sdlModifiers);
+
+}  // namespace vandu

@@ -1,0 +1,129 @@
+#include "platform/sdl/question_box.h"
+
+#include <algorithm>
+
+#include "app/layout.h"
+
+namespace vandu {
+
+namespace {
+
+constexpr int kPadding = 14;
+constexpr int kTitleBarHeight = 22;
+constexpr int kButtonWidth = 72;
+constexpr int kButtonHeight = 24;
+constexpr int kButtonGap = 12;
+
+constexpr std::int16_t kKeyTab = 9;
+constexpr std::int16_t kKeyReturn = 13;
+constexpr std::int16_t kKeyEscape = 27;
+constexpr std::int16_t kKeySpace = 32;
+constexpr std::int16_t kKeyLeft = 37;
+constexpr std::int16_t kKeyDown = 40;
+constexpr std::int16_t kKeyN = 78;
+constexpr std::int16_t kKeyY = 89;
+constexpr std::int16_t kMouse = 0;
+
+// The board: rows 2 to 24 of the window picture.
+constexpr int kBoardTop = kFirstBoardRow * kCellTwips / kTwipsPerPixel;
+constexpr int kPictureWidth = kClientWidthTwips / kTwipsPerPixel;
+constexpr int kPictureHeight = kClientHeightTwips / kTwipsPerPixel;
+
+}  // namespace
+
+QuestionLayout QuestionLayoutFor(int titleWidth, const std::vector<int>& lineWidths,
+                                 int lineHeight) {
+  const int widest =
+      lineWidths.empty() ? 0 : *std::max_element(lineWidths.begin(), lineWidths.end());
+  const int buttonsWidth = 2 * kButtonWidth + kButtonGap;
+  const int width = std::max({widest, buttonsWidth, titleWidth}) + 2 * kPadding;
+  const int textHeight = static_cast<int>(lineWidths.size()) * lineHeight;
+  const int height = kTitleBarHeight + kPadding + textHeight + kPadding + kButtonHeight + kPadding;
+
+  QuestionLayout l;
+  l.frame = {(kPictureWidth - width) / 2, kBoardTop + (kPictureHeight - kBoardTop - height) / 2,
+             width, height};
+  l.titleBar = {l.frame.x + 1, l.frame.y + 1, width - 2, kTitleBarHeight - 1};
+  l.titleX = l.frame.x + kPadding / 2;
+  l.titleY = l.frame.y + (kTitleBarHeight - lineHeight) / 2;
+  int y = l.frame.y + kTitleBarHeight + kPadding;
+  for (int w : lineWidths) {
+    l.lines.push_back({l.frame.x + kPadding, y, w, lineHeight});
+    y += lineHeight;
+  }
+  const int buttonsX = l.frame.x + (width - buttonsWidth) / 2;
+  const int buttonsY = y + kPadding;
+  l.yes = {buttonsX, buttonsY, kButtonWidth, kButtonHeight};
+  l.no = {buttonsX + kButtonWidth + kButtonGap, buttonsY, kButtonWidth, kButtonHeight};
+  return l;
+}
+
+QuestionBox::QuestionBox(std::string_view title, std::string_view prompt) : title_(title) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = prompt.find('\r', start);
+    lines_.emplace_back(prompt.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+}
+
+std::optional<QuestionBox::Button> QuestionBox::Pushed() const {
+  if (!held_) return std::nullopt;
+  return held_->button;
+}
+
+std::optional<bool> QuestionBox::KeyHandle(bool pressed, bool repeat, std::int16_t virtualKey,
+                                           std::int16_t /*shift*/) {
+  if (!pressed) {
+    if (!held_ || held_->key != virtualKey) return std::nullopt;
+    const bool yes = held_->button == Button::Yes;
+    held_.reset();
+    return yes;
+  }
+  if (held_ || repeat) return std::nullopt;
+  switch (virtualKey) {
+    case kKeyReturn:
+    case kKeySpace:
+      held_ = Held{virtualKey, focus_};
+      break;
+    case kKeyY:
+      held_ = Held{virtualKey, Button::Yes};
+      break;
+    case kKeyN:
+    case kKeyEscape:
+      held_ = Held{virtualKey, Button::No};
+      break;
+    default:
+      // With two buttons every focus move lands on the other one.
+      if (virtualKey == kKeyTab || (virtualKey >= kKeyLeft && virtualKey <= kKeyDown)) {
+        focus_ = focus_ == Button::Yes ? Button::No : Button::Yes;
+      }
+  }
+  return std::nullopt;
+}
+
+std::optional<QuestionBox::Button> QuestionBox::ButtonAt(int x, int y) const {
+  if (layout_.yes.Contains(x, y)) return Button::Yes;
+  if (layout_.no.Contains(x, y)) return Button::No;
+  return std::nullopt;
+}
+
+std::optional<bool> QuestionBox::MouseHandle(bool pressed, int x, int y) {
+  const std::optional<Button> at = ButtonAt(x, y);
+  if (pressed) {
+    if (at && !held_) {
+      focus_ = *at;
+      held_ = Held{kMouse, *at};
+    }
+    return std::nullopt;
+  }
+  if (!held_ || held_->key != kMouse) return std::nullopt;
+  const Held released = *held_;
+  held_.reset();
+  // A press dragged off its button and released elsewhere answers nothing.
+  if (at != released.button) return std::nullopt;
+  return released.button == Button::Yes;
+}
+
+}  // namespace vandu

@@ -1,0 +1,42 @@
+#include "platform/sdl/quit_watch.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+
+#include "platform/precise_clock.h"
+
+namespace vandu {
+
+namespace {
+
+// Short enough that a closed window ends the program without a noticeable
+// delay, long enough that a waiting tune costs next to no processor time.
+constexpr std::int64_t kSliceNs = 10'000'000;
+
+}  // namespace
+
+bool QuitRequested() {
+  SDL_PumpEvents();
+  SDL_Event quit;
+  if (SDL_PeepEvents(&quit, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
+  std::array<SDL_Event, 32> windowEvents;
+  const int count = SDL_PeepEvents(windowEvents.data(), static_cast<int>(windowEvents.size()),
+                                   SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+  return std::any_of(windowEvents.begin(), windowEvents.begin() + std::max(count, 0),
+                     [](const SDL_Event& e) { return e.window.event == SDL_WINDOWEVENT_CLOSE; });
+}
+
+void SleepUntilWatchingQuit(std::int64_t deadlineNs, const std::function<void()>& endProgram) {
+  for (;;) {
+    if (QuitRequested()) endProgram();
+    const std::int64_t now = MonotonicNowNs();
+    if (now >= deadlineNs) return;
+    // The last slice ends exactly on the deadline.
+    SleepUntilNs(std::min(deadlineNs, now + kSliceNs));
+    if (MonotonicNowNs() >= deadlineNs) return;
+  }
+}
+
+}  // namespace vandu

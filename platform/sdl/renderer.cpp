@@ -1,0 +1,257 @@
+#include "platform/sdl/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/sdl/cell_mask.h"
+#include "res/pictures.h"
+
+namespace vandu {
+
+namespace {
+
+constexpr SDL_Color kGreen = {0, 255, 0, 255};
+constexpr SDL_Color kBlack = {0, 0, 0, 255};
+constexpr SDL_Color kWhite = {255, 255, 255, 255};
+constexpr SDL_Color kBoxFace = {212, 208, 200, 255};
+constexpr SDL_Color kBoxShadow = {128, 128, 128, 255};
+constexpr SDL_Color kBoxDark = {64, 64, 64, 255};
+constexpr SDL_Color kTitleBar = {10, 36, 106, 255};
+constexpr int kCellPx = kCellTwips / kTwipsPerPixel;
+constexpr double kPixelsPerPoint = 96.0 / 72.0;
+constexpr int kBoxFontPx = 16;  // 12 pt
+
+int PixelsOf(int twips) {
+  return twips / kTwipsPerPixel;
+}
+
+std::uint32_t Packed(SDL_Color c) {
+  return (c.r << 16) | (c.g << 8) | c.b;
+}
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "vandu: %s: %s\n", what, SDL_GetError());
+  std::exit(1);
+}
+
+void ColourSet(SDL_Renderer* r, SDL_Color c) {
+  SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+}
+
+void RectFill(SDL_Renderer* r, SDL_Color c, const SDL_Rect& rect) {
+  ColourSet(r, c);
+  SDL_RenderFillRect(r, &rect);
+}
+
+SDL_Rect RectOf(const BoxRect& b) {
+  return {b.x, b.y, b.w, b.h};
+}
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* renderer, const FontFile& font) : renderer_(renderer) {
+  picture_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                   kPictureWidth, kPictureHeight));
+  if (!picture_) Fail("cannot create the window picture");
+  // Nearest neighbour keeps the pixels crisp at every scale.
+  SDL_SetTextureScaleMode(picture_.get(), SDL_ScaleModeNearest);
+
+  for (int number = 10; number <= 180; number += 10) {
+    const PictureArt* art = PictureArtFor(number);
+    if (!art) continue;
+    const CellMask mask = CellMaskOf(*art);
+    std::array<std::uint32_t, kCellPixels * kCellPixels> pixels{};
+    for (int y = 0; y < kCellPixels; ++y) {
+      for (int x = 0; x < kCellPixels; ++x) pixels[y * kCellPixels + x] = mask[y][x] ? 0x00FF00 : 0;
+    }
+    Texture t(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
+                                kCellPixels, kCellPixels));
+    if (!t) Fail("cannot create a tile texture");
+    SDL_UpdateTexture(t.get(), nullptr, pixels.data(), kCellPixels * 4);
+    cellTextures_[number] = std::move(t);
+  }
+
+  auto open = [&](int px) {
+    if (fonts_.count(px)) return;
+    Font f(TTF_OpenFontIndex(font.path.c_str(), px, font.index));
+    if (!f) Fail("cannot open the labels' font");
+    fonts_[px] = std::move(f);
+  };
+  for (const LabelBox& box : kLabelBoxes)
+    open(static_cast<int>(std::lround(box.points * kPixelsPerPoint)));
+  open(kBoxFontPx);
+  boxFont_ = fonts_[kBoxFontPx].get();
+}
+
+Renderer::Shown Renderer::ShownOf(const frmvandu& form, const QuestionBox* box) const {
+  Shown s;
+  for (int i = kFirstCell; i <= kLastCell; ++i) s.pictures[i - kFirstCell] = form.CellAt(i).Picture;
+  for (std::size_t k = 0; k < kLabelBoxes.size(); ++k)
+    s.captions[k] = form.LabelOf(kLabelBoxes[k].id).Caption;
+  if (box) {
+    s.boxOpen = true;
+    s.focus = box->Focus();
+    if (box->Pushed()) s.pushed = static_cast<int>(*box->Pushed());
+  }
+  return s;
+}
+
+void Renderer::Paint(const frmvandu& form, const QuestionBox* box, bool force) {
+  Shown now = ShownOf(form, box);
+  if (!force && shown_ && *shown_ == now) return;
+  PictureDraw(form, box);
+  WindowPresent();
+  shown_ = std::move(now);
+}
+
+void Renderer::PictureDraw(const frmvandu& form, const QuestionBox* box) {
+  SDL_SetRenderTarget(renderer_, picture_.get());
+  ColourSet(renderer_, kBlack);
+  SDL_RenderClear(renderer_);
+  for (auto& [key, cached] : texts_) cached.used = false;
+  for (const Layer& layer : kBackToFront) {
+    if (layer.isLabel) {
+      LabelDraw(LabelBoxOf(layer.label), form.LabelOf(layer.label).Caption);
+    } else {
+      CellsDraw(form, layer.firstCell, layer.lastCell);
+    }
+  }
+  if (box) BoxDraw(*box);
+  std::erase_if(texts_, [](const auto& entry) { return !entry.second.used; });
+  SDL_SetRenderTarget(renderer_, nullptr);
+}
+
+void Renderer::CellsDraw(const frmvandu& form, int first, int last) {
+  for (int i = first; i <= last; ++i) {
+    const auto found = cellTextures_.find(form.CellAt(i).Picture);
+    if (found == cellTextures_.end()) continue;  // no picture: what lies behind shows
+    const SDL_Rect cell = {CellColumn(i) * kCellPx, CellRow(i) * kCellPx, kCellPx, kCellPx};
+    SDL_RenderCopy(renderer_, found->second.get(), nullptr, &cell);
+  }
+}
+
+void Renderer::LabelDraw(const LabelBox& box, const std::string& caption) {
+  TTF_Font* font = fonts_[static_cast<int>(std::lround(box.points * kPixelsPerPoint))].get();
+  // Numbers and texts alike start at the box's left edge.
+  TextDraw(font, caption, kGreen, PixelsOf(box.left), PixelsOf(box.top), PixelsOf(box.width),
+           PixelsOf(box.height));
+}
+
+SDL_Texture* Renderer::TextTexture(TTF_Font* font, const std::string& text, SDL_Color colour) {
+  if (text.empty()) return nullptr;
+  TextKey key{font, text, Packed(colour)};
+  auto found = texts_.find(key);
+  if (found == texts_.end()) {
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), colour);
+    if (!surface) return nullptr;
+    Texture t(SDL_CreateTextureFromSurface(renderer_, surface));
+    SDL_FreeSurface(surface);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+    found = texts_.emplace(std::move(key), CachedText{std::move(t)}).first;
+  }
+  found->second.used = true;
+  return found->second.texture.get();
+}
+
+void Renderer::TextDraw(TTF_Font* font, const std::string& text, SDL_Color colour, int x, int y,
+                        int clipW, int clipH) {
+  SDL_Texture* t = TextTexture(font, text, colour);
+  if (!t) return;
+  int w = 0, h = 0;
+  SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+  const SDL_Rect src = {0, 0, std::min(w, clipW), std::min(h, clipH)};
+  const SDL_Rect dst = {x, y, src.w, src.h};
+  SDL_RenderCopy(renderer_, t, &src, &dst);
+}
+
+QuestionLayout Renderer::LayoutFor(const QuestionBox& box) {
+  auto widthOf = [&](const std::string& text) {
+    int w = 0, h = 0;
+    if (!text.empty()) TTF_SizeUTF8(boxFont_, text.c_str(), &w, &h);
+    return w;
+  };
+  std::vector<int> widths;
+  for (const std::string& line : box.Lines()) widths.push_back(widthOf(line));
+  return QuestionLayoutFor(widthOf(box.Title()), widths, TTF_FontLineSkip(boxFont_));
+}
+
+void Renderer::BoxDraw(const QuestionBox& box) {
+  const QuestionLayout& l = box.Layout();
+  RectFill(renderer_, kBoxDark, RectOf(l.frame));
+  const SDL_Rect face = {l.frame.x + 1, l.frame.y + 1, l.frame.w - 2, l.frame.h - 2};
+  RectFill(renderer_, kBoxFace, face);
+  RectFill(renderer_, kTitleBar, RectOf(l.titleBar));
+  TextDraw(boxFont_, box.Title(), kWhite, l.titleX, l.titleY);
+  for (std::size_t k = 0; k < box.Lines().size() && k < l.lines.size(); ++k) {
+    TextDraw(boxFont_, box.Lines()[k], kBlack, l.lines[k].x, l.lines[k].y);
+  }
+  using Button = QuestionBox::Button;
+  ButtonDraw(l.yes, "Yes", box.Focus() == Button::Yes, box.Pushed() == Button::Yes);
+  ButtonDraw(l.no, "No", box.Focus() == Button::No, box.Pushed() == Button::No);
+}
+
+void Renderer::ButtonDraw(const BoxRect& r, const char* caption, bool focused, bool pushed) {
+  // A raised button; the focused one has a black outline and a focus line
+  // inside, a pushed one is sunken with its caption one pixel down and right.
+  RectFill(renderer_, focused ? kBlack : kBoxDark, RectOf(r));
+  const SDL_Rect in = {r.x + 1, r.y + 1, r.w - 2, r.h - 2};
+  RectFill(renderer_, pushed ? kBoxShadow : kWhite, in);  // top and left edges
+  RectFill(renderer_, pushed ? kBoxFace : kBoxShadow, {in.x + 1, in.y + 1, in.w - 1, in.h - 1});
+  RectFill(renderer_, kBoxFace, {in.x + 1, in.y + 1, in.w - 2, in.h - 2});
+  if (focused) {
+    ColourSet(renderer_, kBoxDark);
+    const SDL_Rect focus = {r.x + 4, r.y + 4, r.w - 8, r.h - 8};
+    SDL_RenderDrawRect(renderer_, &focus);
+  }
+  int w = 0, h = 0;
+  TTF_SizeUTF8(boxFont_, caption, &w, &h);
+  const int shift = pushed ? 1 : 0;
+  TextDraw(boxFont_, caption, kBlack, r.x + (r.w - w) / 2 + shift, r.y + (r.h - h) / 2 + shift);
+}
+
+SDL_Rect Renderer::PictureRectInWindow() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  // The largest picture that fits with its aspect kept; the rest is black.
+  const double scale =
+      std::min(static_cast<double>(w) / kPictureWidth, static_cast<double>(h) / kPictureHeight);
+  const int pw = static_cast<int>(std::lround(kPictureWidth * scale));
+  const int ph = static_cast<int>(std::lround(kPictureHeight * scale));
+  return {(w - pw) / 2, (h - ph) / 2, pw, ph};
+}
+
+void Renderer::WindowPresent() {
+  ColourSet(renderer_, kBlack);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect dst = PictureRectInWindow();
+  SDL_RenderCopy(renderer_, picture_.get(), nullptr, &dst);
+  SDL_RenderPresent(renderer_);
+}
+
+SDL_Point Renderer::PictureFromWindow(int x, int y) const {
+  // Mouse events come in window points; the renderer's output may have more
+  // pixels than points on a high-density screen.
+  SDL_Window* window = SDL_RenderGetWindow(renderer_);
+  int ww = 1, wh = 1, ow = 1, oh = 1;
+  SDL_GetWindowSize(window, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  const SDL_Rect r = PictureRectInWindow();
+  const double px = static_cast<double>(x) * ow / ww, py = static_cast<double>(y) * oh / wh;
+  return {static_cast<int>(std::floor((px - r.x) * kPictureWidth / r.w)),
+          static_cast<int>(std::floor((py - r.y) * kPictureHeight / r.h))};
+}
+
+std::vector<std::uint32_t> Renderer::PictureRead() {
+  std::vector<std::uint32_t> pixels(kPictureWidth * kPictureHeight);
+  SDL_SetRenderTarget(renderer_, picture_.get());
+  SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(),
+                       kPictureWidth * 4);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
+  return pixels;
+}
+
+}  // namespace vandu

@@ -1,0 +1,93 @@
+// Draws the window: the board cells, the six labels in their front-to-back
+// order and, while it is open, the question box; then scales the 640 x 400
+// picture into the window, aspect kept, letterboxed in black. It reads the
+// window object and decides nothing.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/frmvandu.h"
+#include "platform/sdl/font_lookup.h"
+#include "platform/sdl/question_box.h"
+
+namespace vandu {
+
+inline constexpr int kPictureWidth = kClientWidthTwips / kTwipsPerPixel;    // 640
+inline constexpr int kPictureHeight = kClientHeightTwips / kTwipsPerPixel;  // 400
+
+struct TextureFree {
+  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+using Texture = std::unique_ptr<SDL_Texture, TextureFree>;
+struct FontClose {
+  void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
+};
+using Font = std::unique_ptr<TTF_Font, FontClose>;
+
+class Renderer {
+ public:
+  // `renderer` must be able to render to textures; TTF must be initialised.
+  Renderer(SDL_Renderer* renderer, const FontFile& font);
+
+  // Brings the window up to date. Draws only when what the window shows has
+  // changed since the last time, or when `force` (the window was exposed).
+  void Paint(const frmvandu& form, const QuestionBox* box, bool force);
+  // Measures the box's texts and places it.
+  QuestionLayout LayoutFor(const QuestionBox& box);
+  // Maps a point of the window (as mouse events give it) to the 640 x 400 picture.
+  SDL_Point PictureFromWindow(int x, int y) const;
+  // The last 640 x 400 picture drawn, as 0xRRGGBB per pixel, row by row.
+  std::vector<std::uint32_t> PictureRead();
+
+ private:
+  // What the window showed last: the pictures, the captions and the box.
+  struct Shown {
+    std::array<std::int16_t, kCellCount> pictures{};
+    std::array<std::string, kLabelBoxes.size()> captions;
+    bool boxOpen = false;
+    QuestionBox::Button focus{};
+    int pushed = -1;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown ShownOf(const frmvandu& form, const QuestionBox* box) const;
+  void PictureDraw(const frmvandu& form, const QuestionBox* box);
+  void CellsDraw(const frmvandu& form, int first, int last);
+  void LabelDraw(const LabelBox& box, const std::string& caption);
+  void BoxDraw(const QuestionBox& box);
+  void ButtonDraw(const BoxRect& r, const char* caption, bool focused, bool pushed);
+  // Draws `text` with its top left at x, y, cut to `clip` (w, h) when given.
+  void TextDraw(TTF_Font* font, const std::string& text, SDL_Color colour, int x, int y,
+                int clipW = 1 << 20, int clipH = 1 << 20);
+  SDL_Texture* TextTexture(TTF_Font* font, const std::string& text, SDL_Color colour);
+  void WindowPresent();
+  SDL_Rect PictureRectInWindow() const;
+
+  SDL_Renderer* renderer_;
+  Texture picture_;
+  std::map<int, Texture> cellTextures_;  // by picture number
+  std::map<int, Font> fonts_;            // by pixel size
+  TTF_Font* boxFont_ = nullptr;
+  struct TextKey {
+    TTF_Font* font;
+    std::string text;
+    std::uint32_t colour;
+    auto operator<=>(const TextKey&) const = default;
+  };
+  struct CachedText {
+    Texture texture;
+    bool used = true;  // drawn in the latest picture; the others are dropped after it
+  };
+  std::map<TextKey, CachedText> texts_;
+  std::optional<Shown> shown_;
+};
+
+}  // namespace vandu

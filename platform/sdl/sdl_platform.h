@@ -1,0 +1,84 @@
+// The desktop's outside world for the game: an SDL2 window with its
+// renderer, key events as virtual-key codes, the question box drawn inside
+// the window, waits that end the program when the window is closed, and the
+// MIDI output chosen when the platform is made.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+
+#include "app/frmvandu.h"
+#include "platform/platform.h"
+#include "platform/sdl/midi_outputs.h"
+#include "platform/sdl/renderer.h"
+
+namespace vandu {
+
+class SdlPlatform final : public Platform {
+ public:
+  // Opens the window, hidden until Show. Tunes play through `midi`, which
+  // must outlive the platform. Prints why and exits when SDL, the window or
+  // a Japanese face is not available.
+  explicit SdlPlatform(MidiApi& midi);
+  ~SdlPlatform() override;
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  // The window object whose events this platform raises.
+  void FormAttach(frmvandu& form) { form_ = &form; }
+  void Show();
+  // When the window was created: Timer1 runs from that moment.
+  std::int64_t CreatedNs() const { return createdNs_; }
+
+  // Handles one event: keys reach the form, a close ends the program, an
+  // expose asks for a repaint.
+  void EventHandle(const SDL_Event& event);
+  // Handles every queued event; false when there was none.
+  bool PendingEventsHandle();
+  // Repaints the window when what it shows changed (or it was exposed).
+  void Paint();
+
+  Renderer& Painter() { return *painter_; }
+  SDL_Window* Window() const { return window_; }
+  bool KeyPreview() const { return keyPreview_; }
+
+  // Platform
+  void Sleep(int ms) override;
+  void DoEvents() override;
+  bool AskYesNo(std::string_view title, std::string_view prompt) override;
+  [[noreturn]] void EndProgram() override;
+  float ScreenWidth() override;
+  float ScreenHeight() override;
+  float WindowWidth() override;
+  float WindowHeight() override;
+  void WindowTopSet(float twips) override;
+  void WindowLeftSet(float twips) override;
+  void KeyPreviewSet(bool on) override { keyPreview_ = on; }
+  double Rnd() override;
+  void Randomize() override;
+  MidiApi& Midi() override { return midi_; }
+
+ private:
+  struct Frame {
+    int top = 0, left = 0, bottom = 0, right = 0;
+  };
+  Frame FrameOf() const;
+  SDL_Rect ScreenBounds() const;
+  // A key or mouse event for the open question box; returns its answer, if any.
+  std::optional<bool> QuestionEventHandle(QuestionBox& box, const SDL_Event& event);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<Renderer> painter_;
+  frmvandu* form_ = nullptr;
+  std::int64_t createdNs_ = 0;
+  bool exposed_ = true;
+  bool keyPreview_ = false;
+  std::mt19937_64 random_;
+  SleepRedirectedMidi midi_;
+};
+
+}  // namespace vandu

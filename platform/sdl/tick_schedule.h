@@ -1,0 +1,27 @@
+// When Timer1 is due: a fixed rhythm of absolute deadlines on a monotonic
+// clock, so a tick that starts a little late never shifts the ones after it.
+// Ticks are not stored up: a tick that starts a whole period or more after
+// its deadline is the single overdue one, and the rhythm restarts from it.
+#pragma once
+
+#include <cstdint>
+
+namespace vandu {
+
+class TickSchedule {
+ public:
+  // The first tick falls one period after `startNs`.
+  TickSchedule(std::int64_t startNs, std::int64_t periodNs)
+      : periodNs_(periodNs), deadlineNs_(startNs + periodNs) {}
+
+  std::int64_t DeadlineNs() const { return deadlineNs_; }
+  bool Due(std::int64_t nowNs) const { return nowNs >= deadlineNs_; }
+  // Call as a due tick starts running at `nowNs`; moves on to the next deadline.
+  void TickStarted(std::int64_t nowNs);
+
+ private:
+  std::int64_t periodNs_;
+  std::int64_t deadlineNs_;
+};
+
+}  // namespace vandu
