@@ -3,16 +3,15 @@
 namespace vandu {
 
 OfflineSynth::OfflineSynth(const std::filesystem::path& soundfont)
-    : synth_(std::make_unique<SynthMidi>(
-          soundfont, kOfflineRate, kOfflineLatencyNs,
-          SynthClock{[this] { return nowNs_; }, [this](std::int64_t ns) { AdvanceTo(ns); }})) {}
+    : synth_(soundfont, kOfflineRate, kOfflineLatencyNs,
+             SynthClock{[this] { return nowNs_; }, [this](std::int64_t ns) { AdvanceTo(ns); }}) {}
 
 void OfflineSynth::AdvanceTo(std::int64_t ns) {
   while (nextBufferNs_ <= ns) {
     nowNs_ = nextBufferNs_;
     const std::size_t at = samples_.size();
     samples_.resize(at + 2 * kOfflineBufferFrames);
-    synth_->Render(samples_.data() + at, kOfflineBufferFrames);
+    synth_.Render(samples_.data() + at, kOfflineBufferFrames);
     ++buffersRendered_;
     nextBufferNs_ = static_cast<std::int64_t>(static_cast<double>(buffersRendered_) *
                                               kOfflineBufferFrames * 1e9 / kOfflineRate);
@@ -21,8 +20,7 @@ void OfflineSynth::AdvanceTo(std::int64_t ns) {
 }
 
 std::string OfflineSynth::TunePlay(std::string_view fumen, int tailMs) {
-  Integer wholeNoteMs = 0;
-  std::string status = window_.MusicPlay(fumen, window_.hWnd, wholeNoteMs);
+  std::string status = player_.Play(fumen);
   AdvanceTo(nowNs_ + std::int64_t{tailMs} * 1'000'000);
   return status;
 }

@@ -1,0 +1,87 @@
+// Plays tunes through any MIDI output the way the game does, and records the
+// short messages on their way to it.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/frmvandu.h"
+
+namespace vandu {
+
+struct SentMessage {
+  std::int64_t sentNs;
+  std::uint32_t packed;
+};
+
+// Passes every call on to `output`, noting each short message with the time.
+class RecordingMidi final : public MidiApi {
+ public:
+  RecordingMidi(MidiApi& output, std::function<std::int64_t()> now)
+      : output_(output), now_(std::move(now)) {}
+  const std::vector<SentMessage>& Sent() const { return sent_; }
+
+  std::uint32_t midiOutGetNumDevs() override { return output_.midiOutGetNumDevs(); }
+  MidiResult midiOutOpen(MidiHandle* handle, std::uint32_t deviceId, std::uintptr_t callback,
+                         std::uintptr_t instance, std::uint32_t flags) override {
+    return output_.midiOutOpen(handle, deviceId, callback, instance, flags);
+  }
+  MidiResult midiOutGetErrorTextA(MidiResult error, char* text, std::uint32_t size) override {
+    return output_.midiOutGetErrorTextA(error, text, size);
+  }
+  MidiResult midiOutShortMsg(MidiHandle handle, std::uint32_t message) override {
+    sent_.push_back({now_(), message});
+    return output_.midiOutShortMsg(handle, message);
+  }
+  MidiResult midiOutReset(MidiHandle handle) override { return output_.midiOutReset(handle); }
+  MidiResult midiOutClose(MidiHandle handle) override { return output_.midiOutClose(handle); }
+  void Sleep(std::uint32_t ms) override { output_.Sleep(ms); }
+
+ private:
+  MidiApi& output_;
+  std::function<std::int64_t()> now_;
+  std::vector<SentMessage> sent_;
+};
+
+// A platform that has nothing but a MIDI output: enough for the tune player.
+class TunePlayer final : public Platform {
+ public:
+  explicit TunePlayer(MidiApi& midi) : midi_(midi) {}
+
+  // Plays `fumen` as the game does: a whole note of 0 (2000 ms), the status back.
+  std::string Play(std::string_view fumen) {
+    Integer wholeNoteMs = 0;
+    return window_.MusicPlay(fumen, window_.hWnd, wholeNoteMs);
+  }
+
+  void Sleep(int) override {}
+  void DoEvents() override {}
+  bool AskYesNo(std::string_view, std::string_view) override { return false; }
+  [[noreturn]] void EndProgram() override { std::abort(); }
+  float ScreenWidth() override { return 0; }
+  float ScreenHeight() override { return 0; }
+  float WindowWidth() override { return 0; }
+  float WindowHeight() override { return 0; }
+  void WindowTopSet(float) override {}
+  void WindowLeftSet(float) override {}
+  void KeyPreviewSet(bool) override {}
+  double Rnd() override { return 0; }
+  void Randomize() override {}
+  MidiApi& Midi() override { return midi_; }
+
+ private:
+  MidiApi& midi_;
+  frmvandu window_{*this};
+};
+
+// The game's tunes, each once.
+inline const std::vector<std::string_view> kGameTunes = {
+    kTuneSnakePlaced, kTuneStart,       kTuneDig,      kTuneTrap,
+    kTuneSnakeEnters, kTuneWarnOrEaten, kTuneBaseLost,
+};
+
+}  // namespace vandu
