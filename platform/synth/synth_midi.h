@@ -34,7 +34,7 @@ inline constexpr MidiResult kSynthErrorBadDevice = 2;
 inline constexpr MidiResult kSynthErrorBadHandle = 5;
 
 // Loudness of the synthesizer's output; see docs/sound.md for the peaks.
-inline constexpr double kSynthGain = 0.6;
+inline constexpr double kSynthGain = 1.5;
 
 // Where the time comes from; tests drive a fake clock and render offline.
 struct SynthClock {

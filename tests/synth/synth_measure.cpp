@@ -1,0 +1,146 @@
+// Measures the synthesizer: soundfont load time and memory, the start-up cost
+// of the whole device, the loudness of the game's tunes, note-length error on
+// the real clock, and the onset latency heard through SDL's disk driver.
+// Run it with SDL_AUDIODRIVER=disk and SDL_DISKAUDIOFILE set (see docs/sound.md).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "midiapi/fumen.h"
+#include "platform/precise_clock.h"
+#include "tests/synth/offline_synth.h"
+
+namespace vandu {
+namespace {
+
+double Ms(std::int64_t ns) { return static_cast<double>(ns) / 1e6; }
+
+long ResidentKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void LoadMeasure(const std::filesystem::path& soundfont) {
+  std::vector<double> loads;
+  const long before = ResidentKb();
+  long loaded = 0;
+  for (int run = 0; run < 5; ++run) {
+    const std::int64_t start = MonotonicNowNs();
+    SynthMidi synth(soundfont, kOfflineRate, kOfflineLatencyNs);
+    loads.push_back(Ms(MonotonicNowNs() - start));
+    if (run == 0) loaded = ResidentKb();
+  }
+  std::printf("soundfont %s\n", soundfont.c_str());
+  std::printf("synth created and soundfont loaded: first %.1f ms, median of 5 %.1f ms\n", loads[0],
+              Median(loads));
+  std::printf("resident memory: %ld kB before, %ld kB loaded (+%.1f MB)\n", before, loaded,
+              static_cast<double>(loaded - before) / 1024.0);
+}
+
+void PeakMeasure(const std::filesystem::path& soundfont) {
+  std::printf("gain %.2f, peaks offline:\n", kSynthGain);
+  for (std::string_view tune : kGameTunes) {
+    OfflineSynth synth(soundfont);
+    synth.TunePlay(tune, 500);
+    float peak = 0;
+    for (float s : synth.Samples()) peak = std::max(peak, std::abs(s));
+    std::printf("  %-50s peak %.3f (%.1f dBFS)\n", std::string(tune).c_str(), peak,
+                20 * std::log10(peak));
+  }
+}
+
+// Note lengths on the real clock: from each note-on to its note-off.
+void LengthMeasure(SynthMidi& device) {
+  std::vector<double> errors;
+  for (std::string_view tune : kGameTunes) {
+    RecordingMidi recorder(device, MonotonicNowNs);
+    TunePlayer player(recorder);
+    player.Play(tune);
+    const std::vector<SentMessage>& sent = recorder.Sent();
+    const std::u32string text = FumenCharacters(tune);
+    std::size_t m = 0;
+    for (std::size_t k = 0; k * 4 < text.size(); ++k) {
+      if (text[k * 4] == kFumenRest) continue;
+      const int nominal = FumenNoteMs(kDefaultWholeNoteMs, FumenDivisor(text[k * 4 + 1],
+                                                                        text[k * 4 + 2]),
+                                      text[k * 4 + 3] == U'1');
+      errors.push_back(std::abs(Ms(sent[m + 1].sentNs - sent[m].sentNs) - nominal));
+      m += 2;
+    }
+  }
+  std::printf("note-length error over %zu notes of the game's tunes: median %.3f ms, worst %.3f ms\n",
+              errors.size(), Median(errors), *std::max_element(errors.begin(), errors.end()));
+}
+
+struct DiskFile {
+  long frames = 0;
+  long firstSound = -1;  // the first frame louder than -60 dBFS
+};
+
+DiskFile DiskFileRead(const char* file) {
+  std::ifstream in(file, std::ios::binary);
+  DiskFile read;
+  for (float frame[2]; in.read(reinterpret_cast<char*>(frame), sizeof frame); ++read.frames) {
+    if (read.firstSound < 0 && std::abs(frame[0]) > 1e-3f) read.firstSound = read.frames;
+  }
+  return read;
+}
+
+}  // namespace
+}  // namespace vandu
+
+int main() {
+  using namespace vandu;
+  const std::filesystem::path soundfont = SystemSoundfont();
+  if (soundfont.empty()) {
+    std::puts("no GM soundfont installed");
+    return 1;
+  }
+  LoadMeasure(soundfont);
+  PeakMeasure(soundfont);
+
+  const std::int64_t start = MonotonicNowNs();
+  std::unique_ptr<SynthMidi> device = SynthMidiCreate();
+  const std::int64_t ready = MonotonicNowNs();
+  std::printf("SynthMidiCreate (search, audio, synth, soundfont): %.1f ms, %s\n", Ms(ready - start),
+              device->Available() ? "available" : device->Reason().c_str());
+  if (!device->Available()) return 1;
+
+  // One note 100 ms after the device started. The disk driver writes from the
+  // moment the device opened (silence while paused), a few per cent off real
+  // time: its pace over the whole run maps the note's place in the file to
+  // the moment it sounded.
+  SleepUntilNs(ready + 100'000'000);
+  MidiHandle handle = 0;
+  device->midiOutOpen(&handle, kMidiMapper, 0, 0, kCallbackWindow);
+  const std::int64_t sent = MonotonicNowNs();
+  device->midiOutShortMsg(handle, MidiMessagePack(kNoteOn, 72, kNoteOnVelocity));
+  device->Sleep(62);
+  device->midiOutReset(handle);
+  device->midiOutClose(handle);
+
+  LengthMeasure(*device);
+  device.reset();
+  const std::int64_t closed = MonotonicNowNs();
+  if (const char* file = std::getenv("SDL_DISKAUDIOFILE")) {
+    const DiskFile disk = DiskFileRead(file);
+    const double msPerFrame = Ms(closed - start) / static_cast<double>(disk.frames);
+    std::printf("disk driver: %.3f ms a frame of the file (1/48 kHz is %.3f)\n", msPerFrame,
+                1000.0 / 48000);
+    std::printf("onset latency: note-on at %.1f ms, heard at %.1f ms: %.1f ms\n", Ms(sent - start),
+                disk.firstSound * msPerFrame, disk.firstSound * msPerFrame - Ms(sent - start));
+  }
+  return 0;
+}
