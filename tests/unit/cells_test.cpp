@@ -1,5 +1,6 @@
-// The board's cells: what a new window holds, the two cell operations, the
-// tile kinds they draw, and what an index off the board reads as.
+// The window and its cells: what a new window holds, the two cell operations,
+// the tile kinds they draw, what an index off the board reads as, and where
+// a set-up puts the window.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -112,6 +113,15 @@ TEST_F(CellsTest, OffBoardIndexReadsAsSolidAndTakesNoDrawing) {
     EXPECT_NE(form_.Tag(index), "") << index;
   }
   EXPECT_EQ(Board(), before);
+}
+
+TEST_F(CellsTest, SetUpCentresTheWindowAndPreviewsKeys) {
+  EXPECT_FALSE(platform_.KeyPreview());
+  form_.Form_Load();
+  // A 1920 x 1080 pixel screen at 15 twips a pixel, a 9600 x 6000 twip window.
+  EXPECT_EQ(platform_.WindowTop(), 16200.0f / 2 - 6000.0f / 2);
+  EXPECT_EQ(platform_.WindowLeft(), 28800.0f / 2 - 9600.0f / 2);
+  EXPECT_TRUE(platform_.KeyPreview());
 }
 
 }  // namespace
