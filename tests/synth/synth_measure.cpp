@@ -17,7 +17,9 @@
 namespace vandu {
 namespace {
 
-double Ms(std::int64_t ns) { return static_cast<double>(ns) / 1e6; }
+double Ms(std::int64_t ns) {
+  return static_cast<double>(ns) / 1e6;
+}
 
 long ResidentKb() {
   std::ifstream status("/proc/self/status");
@@ -73,15 +75,16 @@ void LengthMeasure(SynthMidi& device) {
     std::size_t m = 0;
     for (std::size_t k = 0; k * 4 < text.size(); ++k) {
       if (text[k * 4] == kFumenRest) continue;
-      const int nominal = FumenNoteMs(kDefaultWholeNoteMs, FumenDivisor(text[k * 4 + 1],
-                                                                        text[k * 4 + 2]),
-                                      text[k * 4 + 3] == U'1');
+      const int nominal =
+          FumenNoteMs(kDefaultWholeNoteMs, FumenDivisor(text[k * 4 + 1], text[k * 4 + 2]),
+                      text[k * 4 + 3] == U'1');
       errors.push_back(std::abs(Ms(sent[m + 1].sentNs - sent[m].sentNs) - nominal));
       m += 2;
     }
   }
-  std::printf("note-length error over %zu notes of the game's tunes: median %.3f ms, worst %.3f ms\n",
-              errors.size(), Median(errors), *std::max_element(errors.begin(), errors.end()));
+  std::printf(
+      "note-length error over %zu notes of the game's tunes: median %.3f ms, worst %.3f ms\n",
+      errors.size(), Median(errors), *std::max_element(errors.begin(), errors.end()));
 }
 
 struct DiskFile {
