@@ -1,7 +1,7 @@
 // Measures the synthesizer: soundfont load time and memory, the start-up cost
 // of the whole device, the loudness of the game's tunes, note-length error on
-// the real clock, and the onset latency heard through SDL's disk driver.
-// Run it with SDL_AUDIODRIVER=disk and SDL_DISKAUDIOFILE set (see docs/sound.md).
+// the real clock and the onset latency. Any SDL audio driver will do (see
+// docs/sound.md); without a sound card, SDL_AUDIODRIVER=dummy.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -87,18 +87,17 @@ void LengthMeasure(SynthMidi& device) {
       errors.size(), Median(errors), *std::max_element(errors.begin(), errors.end()));
 }
 
-struct DiskFile {
-  long frames = 0;
-  long firstSound = -1;  // the first frame louder than -60 dBFS
-};
-
-DiskFile DiskFileRead(const char* file) {
-  std::ifstream in(file, std::ios::binary);
-  DiskFile read;
-  for (float frame[2]; in.read(reinterpret_cast<char*>(frame), sizeof frame); ++read.frames) {
-    if (read.firstSound < 0 && std::abs(frame[0]) > 1e-3f) read.firstSound = read.frames;
-  }
-  return read;
+// From a note-on to the first sound in an offline render: the constant
+// latency plus the wait for the synth's next 64-frame block.
+void OnsetMeasure(const std::filesystem::path& soundfont) {
+  OfflineSynth synth(soundfont);
+  synth.TunePlay(kTuneSnakePlaced, 0);
+  const std::vector<float>& samples = synth.Samples();
+  const auto first = std::find_if(samples.begin(), samples.end(),
+                                  [](float s) { return std::abs(s) > 1e-3f; });  // -60 dBFS
+  std::printf("onset latency offline: %.2f ms (constant %.2f ms, %d-frame buffers at %.0f Hz)\n",
+              MsAtFrame(static_cast<double>((first - samples.begin()) / 2)), Ms(kOfflineLatencyNs),
+              kOfflineBufferFrames, kOfflineRate);
 }
 
 }  // namespace
@@ -113,6 +112,7 @@ int main() {
   }
   LoadMeasure(soundfont);
   PeakMeasure(soundfont);
+  OnsetMeasure(soundfont);
 
   const std::int64_t start = MonotonicNowNs();
   std::unique_ptr<SynthMidi> device = SynthMidiCreate();
@@ -121,29 +121,6 @@ int main() {
               device->Available() ? "available" : device->Reason().c_str());
   if (!device->Available()) return 1;
 
-  // One note 100 ms after the device started. The disk driver writes from the
-  // moment the device opened (silence while paused), a few per cent off real
-  // time: its pace over the whole run maps the note's place in the file to
-  // the moment it sounded.
-  SleepUntilNs(ready + 100'000'000);
-  MidiHandle handle = 0;
-  device->midiOutOpen(&handle, kMidiMapper, 0, 0, kCallbackWindow);
-  const std::int64_t sent = MonotonicNowNs();
-  device->midiOutShortMsg(handle, MidiMessagePack(kNoteOn, 72, kNoteOnVelocity));
-  device->Sleep(62);
-  device->midiOutReset(handle);
-  device->midiOutClose(handle);
-
   LengthMeasure(*device);
-  device.reset();
-  const std::int64_t closed = MonotonicNowNs();
-  if (const char* file = std::getenv("SDL_DISKAUDIOFILE")) {
-    const DiskFile disk = DiskFileRead(file);
-    const double msPerFrame = Ms(closed - start) / static_cast<double>(disk.frames);
-    std::printf("disk driver: %.3f ms a frame of the file (1/48 kHz is %.3f)\n", msPerFrame,
-                1000.0 / 48000);
-    std::printf("onset latency: note-on at %.1f ms, heard at %.1f ms: %.1f ms\n", Ms(sent - start),
-                disk.firstSound * msPerFrame, disk.firstSound * msPerFrame - Ms(sent - start));
-  }
   return 0;
 }
