@@ -21,7 +21,7 @@ void EventLoop::Step() {
   const std::int64_t now = MonotonicNowNs();
   if (schedule_.Due(now)) {
     schedule_.TickStarted(now);
-    form_.Timer1_Timer();
+    tick_();
     platform_.Paint();
     return;
   }
@@ -43,7 +43,7 @@ void DesktopRun(SdlPlatform& platform, frmvandu& form) {
   platform.FormAttach(form);
   form.Form_Load();
   platform.Show();
-  EventLoop(platform, form).Run();
+  EventLoop(platform, [&form] { form.Timer1_Timer(); }).Run();
 }
 
 }  // namespace vandu

@@ -2,6 +2,8 @@
 // a repaint after each, and a wait for whichever is next in between.
 #pragma once
 
+#include <functional>
+
 #include "app/frmvandu.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/tick_schedule.h"
@@ -12,8 +14,11 @@ inline constexpr std::int64_t kTimer1PeriodNs = 400'000'000;
 
 class EventLoop {
  public:
-  EventLoop(SdlPlatform& platform, frmvandu& form)
-      : platform_(platform), form_(form), schedule_(platform.CreatedNs(), kTimer1PeriodNs) {}
+  // `tick` raises Timer1_Timer; Timer1 started when the window was created.
+  EventLoop(SdlPlatform& platform, std::function<void()> tick)
+      : platform_(platform),
+        tick_(std::move(tick)),
+        schedule_(platform.CreatedNs(), kTimer1PeriodNs) {}
 
   // Handles the waiting events, or else runs the tick if it is due, or else
   // waits until an event comes or the tick falls due.
@@ -24,7 +29,7 @@ class EventLoop {
 
  private:
   SdlPlatform& platform_;
-  frmvandu& form_;
+  std::function<void()> tick_;
   TickSchedule schedule_;
 };
 
