@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "midiapi/midiapi.h"
+#include "midiapi/midi_forwarder.h"
 
 namespace vandu {
 
@@ -23,28 +23,14 @@ class NoMidiDevice final : public MidiApi {
 
 // Passes every call to `output`, except the note waits: those go to `sleep`,
 // which the desktop makes end the program at once when the window is closed.
-class SleepRedirectedMidi final : public MidiApi {
+class SleepRedirectedMidi final : public MidiForwarder {
  public:
   SleepRedirectedMidi(MidiApi& output, std::function<void(std::uint32_t ms)> sleep)
-      : output_(output), sleep_(std::move(sleep)) {}
+      : MidiForwarder(output), sleep_(std::move(sleep)) {}
 
-  std::uint32_t midiOutGetNumDevs() override { return output_.midiOutGetNumDevs(); }
-  MidiResult midiOutOpen(MidiHandle* handle, std::uint32_t deviceId, std::uintptr_t callback,
-                         std::uintptr_t instance, std::uint32_t flags) override {
-    return output_.midiOutOpen(handle, deviceId, callback, instance, flags);
-  }
-  MidiResult midiOutGetErrorTextA(MidiResult error, char* text, std::uint32_t size) override {
-    return output_.midiOutGetErrorTextA(error, text, size);
-  }
-  MidiResult midiOutShortMsg(MidiHandle handle, std::uint32_t message) override {
-    return output_.midiOutShortMsg(handle, message);
-  }
-  MidiResult midiOutReset(MidiHandle handle) override { return output_.midiOutReset(handle); }
-  MidiResult midiOutClose(MidiHandle handle) override { return output_.midiOutClose(handle); }
   void Sleep(std::uint32_t ms) override { sleep_(ms); }
 
  private:
-  MidiApi& output_;
   std::function<void(std::uint32_t)> sleep_;
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/frmvandu.h"
+#include "midiapi/midi_forwarder.h"
 
 namespace vandu {
 
@@ -19,30 +20,18 @@ struct SentMessage {
 };
 
 // Passes every call on to `output`, noting each short message with the time.
-class RecordingMidi final : public MidiApi {
+class RecordingMidi final : public MidiForwarder {
  public:
   RecordingMidi(MidiApi& output, std::function<std::int64_t()> now)
-      : output_(output), now_(std::move(now)) {}
+      : MidiForwarder(output), now_(std::move(now)) {}
   const std::vector<SentMessage>& Sent() const { return sent_; }
 
-  std::uint32_t midiOutGetNumDevs() override { return output_.midiOutGetNumDevs(); }
-  MidiResult midiOutOpen(MidiHandle* handle, std::uint32_t deviceId, std::uintptr_t callback,
-                         std::uintptr_t instance, std::uint32_t flags) override {
-    return output_.midiOutOpen(handle, deviceId, callback, instance, flags);
-  }
-  MidiResult midiOutGetErrorTextA(MidiResult error, char* text, std::uint32_t size) override {
-    return output_.midiOutGetErrorTextA(error, text, size);
-  }
   MidiResult midiOutShortMsg(MidiHandle handle, std::uint32_t message) override {
     sent_.push_back({now_(), message});
     return output_.midiOutShortMsg(handle, message);
   }
-  MidiResult midiOutReset(MidiHandle handle) override { return output_.midiOutReset(handle); }
-  MidiResult midiOutClose(MidiHandle handle) override { return output_.midiOutClose(handle); }
-  void Sleep(std::uint32_t ms) override { output_.Sleep(ms); }
 
  private:
-  MidiApi& output_;
   std::function<std::int64_t()> now_;
   std::vector<SentMessage> sent_;
 };
