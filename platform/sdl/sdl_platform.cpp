@@ -199,7 +199,9 @@ bool SdlPlatform::AskYesNo(std::string_view title, std::string_view prompt) {
 
 void SdlPlatform::EndProgram() {
   // At once: no destructor runs the game on, no tune or picture follows.
-  SDL_Quit();
+  // SDL is not shut down first: its X11 teardown can hit a window the server
+  // has already destroyed and exit with status 1; the system releases the
+  // window, the audio device and the memory with the process.
   _exit(0);
 }
 

@@ -56,21 +56,25 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
 
 class WindowTest : public ::testing::Test {
  protected:
+  // No assertion here: a failure in the suite's set-up would only skip the
+  // tests. SetUp reports it instead, as a failure of each test.
   static void SetUpTestSuite() {
     int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
+    if (pipe(fds) != 0) return;
     const std::string width = std::to_string(kScreenWidth), height = std::to_string(kScreenHeight);
     xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
                    width + "x" + height + "x24", "-nolisten", "tcp"},
                   "", fds[1]);
     close(fds[1]);
-    char number[32] = {};
-    const ssize_t n = read(fds[0], number, sizeof number - 1);
+    // Xvfb writes the number and the newline separately: read up to the
+    // newline, or it fails writing the newline into a closed pipe.
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
-    ASSERT_GT(n, 0) << "Xvfb did not start";
-    display_ = ":" + std::to_string(std::strtol(number, nullptr, 10));
+    if (number.empty()) return;
+    display_ = ":" + std::to_string(std::strtol(number.c_str(), nullptr, 10));
     x_ = XOpenDisplay(display_.c_str());
-    ASSERT_NE(x_, nullptr);
   }
   static void TearDownTestSuite() {
     if (x_) XCloseDisplay(x_);
@@ -81,6 +85,7 @@ class WindowTest : public ::testing::Test {
   }
 
   void SetUp() override {
+    ASSERT_NE(x_, nullptr) << "Xvfb did not start";
     const char* program = std::getenv("VANDU_PROGRAM");
     ASSERT_NE(program, nullptr) << "VANDU_PROGRAM names the program under test";
     game_ = Spawn({program}, display_);

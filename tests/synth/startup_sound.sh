@@ -1,44 +1,53 @@
 #!/usr/bin/env bash
-# Starts vandu under Xvfb with SDL's disk audio driver, notes how much audio
-# had been written when its window appeared, lets it run a moment, closes it
-# and checks the recording with startup_sound_check.
+# Starts vandu in an X server of its own with SDL's disk audio driver, notes
+# how much audio had been written when its window appeared, lets it run a
+# moment, closes it and checks the recording with startup_sound_check.
 # Usage: startup_sound.sh VANDU STARTUP_SOUND_CHECK WORKDIR
 set -euo pipefail
-
-# Runs inside the virtual display.
-inside() {
-  local vandu=$1 check=$2 audio=$3
-  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" "$vandu" 2>/dev/null &
-  local pid=$!
-  # Bytes on disk at the moment the window is mapped: 8 a stereo frame.
-  local bytes=""
-  for _ in $(seq 1 500); do
-    if xdotool search --onlyvisible --name '^VANDU$' >/dev/null 2>&1; then
-      bytes=$(stat -c %s "$audio" 2>/dev/null || echo 0)
-      break
-    fi
-    sleep 0.01
-  done
-  sleep 0.5
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  if [ -z "$bytes" ]; then
-    echo "the window never appeared"
-    return 1
-  fi
-  "$check" "$audio" $((bytes / 8))
-}
-
-if [ "${1:-}" = "--inside" ]; then
-  shift
-  inside "$@"
-  exit
-fi
 
 vandu=$1
 check=$2
 work=$3
 mkdir -p "$work"
 audio="$work/startup.f32"
-rm -f "$audio"
-xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inside "$vandu" "$check" "$audio"
+log="$work/vandu.log"
+rm -f "$audio" "$log"
+
+# Xvfb picks a free display itself and writes its number once it is ready.
+exec {fd}<> <(:)
+Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+read -r -t 30 -u "$fd" number
+export DISPLAY=":$number"
+
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" "$vandu" 2>"$log" &
+pid=$!
+# Bytes on disk at the moment the window is mapped: 8 a stereo frame. A busy
+# machine may take a while to start the program, so wait up to 30 s.
+bytes=""
+deadline=$((SECONDS + 30))
+while [ $SECONDS -lt $deadline ]; do
+  if xdotool search --onlyvisible --name '^VANDU$' >/dev/null 2>&1; then
+    bytes=$(stat -c %s "$audio" 2>/dev/null || echo 0)
+    break
+  fi
+  if ! kill -0 "$pid" 2>/dev/null; then break; fi
+  sleep 0.01
+done
+sleep 0.5
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+pid=""
+if [ -z "$bytes" ]; then
+  echo "the window never appeared; vandu said:"
+  cat "$log"
+  exit 1
+fi
+"$check" "$audio" $((bytes / 8))
