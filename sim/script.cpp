@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ struct BadLine {
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 std::vector<Word> LineSplit(std::string_view line) {
   std::vector<Word> words;
@@ -53,7 +57,8 @@ std::vector<Word> LineSplit(std::string_view line) {
 
 std::int64_t IntegerParse(const Word& word, std::int64_t low, std::int64_t high, const char* what) {
   std::string_view text = word.text;
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  // One sign at most: a '+' must be followed by a digit, as from_chars reads the '-'.
+  if (text.size() > 1 && text.front() == '+' && IsDigit(text[1])) text.remove_prefix(1);
   std::int64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error == std::errc::invalid_argument || end != text.data() + text.size())
@@ -77,18 +82,30 @@ std::int64_t CountParse(const Word& word) {
   return IntegerParse(word, 0, kLongHigh, "count");
 }
 
-double RandomParse(const Word& word) {
-  const std::string& text = word.text;
-  std::size_t used = 0;
-  double value = 0;
-  try {
-    value = std::stod(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
+// A plain decimal: digits with at most one point, and an optional exponent.
+bool IsDecimal(std::string_view text) {
+  std::size_t i = 0, digits = 0;
+  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
   }
-  if (text.empty() || used != text.size() || !std::isfinite(value))
-    throw BadLine{"random value is not a number"};
-  if (value < 0 || value >= 1) throw BadLine{"random value out of range 0 <= R < 1"};
+  if (digits == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    const std::size_t exponentStart = i;
+    while (i < text.size() && IsDigit(text[i])) ++i;
+    if (i == exponentStart) return false;
+  }
+  return i == text.size();
+}
+
+double RandomParse(const Word& word) {
+  if (!IsDecimal(word.text)) throw BadLine{"random value is not a number"};
+  // A value too small for a double reads as 0, one too large as infinity.
+  const double value = std::strtod(word.text.c_str(), nullptr);
+  if (!(value >= 0 && value < 1)) throw BadLine{"random value out of range 0 <= R < 1"};
   return value;
 }
 

@@ -1,6 +1,8 @@
 # Runs one vandu-sim scenario and compares its trace with the expected one.
 # -DSIM=<vandu-sim> -DSCRIPT=<name.vsim> -DEXPECTED=<name.expected>
-# A line "# exit: N" in the script names the exit status expected (default 0).
+# A line "# exit: N" in the script names the exit status expected (default 0);
+# a file NAME.stderr beside the script, when there is one, is what standard
+# error must say.
 file(STRINGS ${SCRIPT} exit_lines REGEX "^# exit: [0-9]+$")
 set(want_exit 0)
 if(exit_lines)
@@ -10,6 +12,13 @@ endif()
 execute_process(COMMAND ${SIM} ${SCRIPT}
   OUTPUT_VARIABLE got ERROR_VARIABLE err RESULT_VARIABLE status)
 file(READ ${EXPECTED} want)
+string(REGEX REPLACE "\\.expected$" ".stderr" expected_err ${EXPECTED})
+if(EXISTS ${expected_err})
+  file(READ ${expected_err} want_err)
+  if(NOT err STREQUAL want_err)
+    message(FATAL_ERROR "standard error says:\n${err}\nexpected:\n${want_err}")
+  endif()
+endif()
 if(NOT status STREQUAL want_exit)
   message(FATAL_ERROR "exit status ${status}, expected ${want_exit}\nstderr: ${err}\n${got}")
 endif()
