@@ -35,6 +35,13 @@ constexpr KeyMapping kKeyMappings[] = {
     {SDLK_F18, 129},          {SDLK_F19, 130},         {SDLK_F20, 131},
 };
 
+// The keypad with NumLock off: each digit key is the key printed under it.
+constexpr KeyMapping kKeypadWithoutNumLock[] = {
+    {SDLK_KP_0, 45}, {SDLK_KP_1, 35}, {SDLK_KP_2, 40},      {SDLK_KP_3, 34},
+    {SDLK_KP_4, 37}, {SDLK_KP_5, 12}, {SDLK_KP_6, 39},      {SDLK_KP_7, 36},
+    {SDLK_KP_8, 38}, {SDLK_KP_9, 33}, {SDLK_KP_PERIOD, 46},
+};
+
 constexpr std::int16_t kVirtualKeyA = 65;
 constexpr std::int16_t kVirtualKey0 = 48;
 constexpr std::int16_t kVirtualKeyF1 = 112;
@@ -53,6 +60,15 @@ std::int16_t VirtualKeyFor(SDL_Keycode key) {
     if (m.key == key) return m.virtualKey;
   }
   return kVirtualKeyUnknown;
+}
+
+std::int16_t VirtualKeyFor(SDL_Keycode key, std::uint16_t sdlModifiers) {
+  if (!(sdlModifiers & KMOD_NUM)) {
+    for (const KeyMapping& m : kKeypadWithoutNumLock) {
+      if (m.key == key) return m.virtualKey;
+    }
+  }
+  return VirtualKeyFor(key);
 }
 
 std::int16_t ShiftStateFor(std::uint16_t sdlModifiers) {

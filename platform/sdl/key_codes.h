@@ -11,6 +11,9 @@ namespace vandu {
 inline constexpr std::int16_t kVirtualKeyUnknown = 0xFF;
 
 std::int16_t VirtualKeyFor(SDL_Keycode key);
+// The same with the modifiers: with NumLock off the keypad's digits are the
+// arrows, Home, End, Page Up/Down, Insert and Delete they are printed with.
+std::int16_t VirtualKeyFor(SDL_Keycode key, std::uint16_t sdlModifiers);
 
 // Modifier state as key events report it: Shift 1, Ctrl 2, Alt 4.
 std::int16_t ShiftStateFor(std::uint16_t sdlModifiers);

@@ -119,13 +119,14 @@ void SdlPlatform::EventHandle(const SDL_Event& event) {
     // the player let go of the key elsewhere.
     case SDL_KEYDOWN:
       if (form_) {
-        form_->Form_KeyDown(VirtualKeyFor(event.key.keysym.sym),
+        form_->Form_KeyDown(VirtualKeyFor(event.key.keysym.sym, event.key.keysym.mod),
                             ShiftStateFor(event.key.keysym.mod));
       }
       break;
     case SDL_KEYUP:
       if (form_) {
-        form_->Form_KeyUp(VirtualKeyFor(event.key.keysym.sym), ShiftStateFor(event.key.keysym.mod));
+        form_->Form_KeyUp(VirtualKeyFor(event.key.keysym.sym, event.key.keysym.mod),
+                          ShiftStateFor(event.key.keysym.mod));
       }
       break;
     default:
@@ -162,7 +163,7 @@ std::optional<bool> SdlPlatform::QuestionEventHandle(QuestionBox& box, const SDL
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       return box.KeyHandle(event.type == SDL_KEYDOWN, event.key.repeat != 0,
-                           VirtualKeyFor(event.key.keysym.sym),
+                           VirtualKeyFor(event.key.keysym.sym, event.key.keysym.mod),
                            ShiftStateFor(event.key.keysym.mod));
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -190,8 +191,12 @@ bool SdlPlatform::AskYesNo(std::string_view title, std::string_view prompt) {
     SDL_Event event;
     if (!SDL_WaitEvent(&event)) continue;
     if (const std::optional<bool> answer = QuestionEventHandle(box, event)) {
-      exposed_ = true;  // the box goes: the board behind it is drawn again
-      Paint();
+      // A No ends the program with nothing more drawn; after a Yes the box
+      // goes and the board behind it is drawn again.
+      if (*answer) {
+        exposed_ = true;
+        Paint();
+      }
       return *answer;
     }
   }

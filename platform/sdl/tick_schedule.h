@@ -1,7 +1,9 @@
 // When Timer1 is due: a fixed rhythm of absolute deadlines on a monotonic
 // clock, so a tick that starts a little late never shifts the ones after it.
-// Ticks are not stored up: a tick that starts a whole period or more after
-// its deadline is the single overdue one, and the rhythm restarts from it.
+// Ticks are not stored up: a tick held up by a tune, a key or an ending (one
+// that starts more than an eighth of a period after its deadline) is the
+// single overdue one, and the rhythm goes on from it, so the man never takes
+// two steps in quick succession.
 #pragma once
 
 #include <cstdint>

@@ -2,10 +2,12 @@
 // window shows, where keys go, the question box, and ending at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "app/frmvandu.h"
@@ -238,6 +240,23 @@ TEST_P(DesktopQuestionTest, BoxTakesTheKeysPressedWhileItIsOpen) {
             GetParam().answer);
   // The left arrow is still the held command: its release went to the box.
   EXPECT_EQ(form_.KeyMove, -1);
+}
+
+TEST_F(DesktopTest, NoDrawsNothingMoreYesDrawsTheBoardAgain) {
+  // The last picture drawn still holds the box after a No (the program ends
+  // next, with nothing more drawn) and no longer does after a Yes.
+  form_.Form_Load();
+  const auto boxFacePixels = [&] {
+    const std::vector<std::uint32_t> p = platform_.Painter().PictureRead();
+    return std::count(p.begin(), p.end(), 0xD4D0C8u);
+  };
+  for (const auto& [key, answer, boxStays] :
+       {std::tuple{SDLK_n, false, true}, std::tuple{SDLK_y, true, false}}) {
+    LaterPush pusher({KeyEvent(true, key), KeyEvent(false, key)}, 100);
+    EXPECT_EQ(platform_.AskYesNo("VANDU", std::string(kEatenMessage) + std::string(kTryAgain)),
+              answer);
+    EXPECT_EQ(boxFacePixels() > 1000, boxStays) << SDL_GetKeyName(key);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DesktopQuestionTest,

@@ -41,6 +41,24 @@ TEST(KeyCodes, OnlyTheGamesKeysAreCommands) {
   }
 }
 
+TEST(KeyCodes, KeypadFollowsNumLock) {
+  // With NumLock on the keypad types digits; off, its keys are the arrows and
+  // the editing keys printed on them, so the keypad arrows move the man.
+  const struct {
+    SDL_Keycode key;
+    std::int16_t numLockOn, numLockOff;
+  } cases[] = {
+      {SDLK_KP_4, 100, 37}, {SDLK_KP_8, 104, 38}, {SDLK_KP_6, 102, 39},      {SDLK_KP_2, 98, 40},
+      {SDLK_KP_7, 103, 36}, {SDLK_KP_1, 97, 35},  {SDLK_KP_9, 105, 33},      {SDLK_KP_3, 99, 34},
+      {SDLK_KP_0, 96, 45},  {SDLK_KP_5, 101, 12}, {SDLK_KP_PERIOD, 110, 46}, {SDLK_LEFT, 37, 37},
+      {SDLK_z, 90, 90},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(VirtualKeyFor(c.key, KMOD_NUM), c.numLockOn) << SDL_GetKeyName(c.key);
+    EXPECT_EQ(VirtualKeyFor(c.key, KMOD_NONE), c.numLockOff) << SDL_GetKeyName(c.key);
+  }
+}
+
 TEST(KeyCodes, ModifierState) {
   EXPECT_EQ(ShiftStateFor(KMOD_NONE), 0);
   EXPECT_EQ(ShiftStateFor(KMOD_LSHIFT), 1);

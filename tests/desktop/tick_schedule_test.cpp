@@ -32,9 +32,13 @@ TEST_P(TickScheduleTest, DeadlinesFollowTheRhythm) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TickScheduleTest,
     ::testing::Values(
-        // Late starts within a period do not shift later ticks: no drift.
+        // Jitter up to an eighth of a period does not shift later ticks: no drift.
         ScheduleCase{
             "OnTimeAndJittered", {400, 803, 1200, 1650, 2001}, {800, 1200, 1600, 2000, 2400}},
+        // Held up by a tune for less than a period: the next tick still waits a
+        // whole period, instead of following within a few milliseconds.
+        ScheduleCase{"HeldUpLessThanAPeriod", {400, 1167, 1567}, {800, 1567, 1967}},
+        ScheduleCase{"JustPastTheJitter", {451}, {851}},
         // A start a whole period late is the one overdue tick; the rhythm restarts from it.
         ScheduleCase{"BusyForSeveralPeriods", {400, 2150, 2550, 2950}, {800, 2550, 2950, 3350}},
         // A tick that runs long: the next one is due at once, and only that one.
