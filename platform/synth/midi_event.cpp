@@ -7,7 +7,14 @@ std::optional<MidiEvent> MidiEventUnpack(std::uint32_t packed, std::uint8_t& run
   const auto first = static_cast<std::uint8_t>(packed & 0xFF);
   MidiEvent event;
   if (first & 0x80) {
-    if (first >= 0xF0) return std::nullopt;
+    if (first >= 0xF0) {
+      // System common messages end running status; real-time ones leave it.
+      // Of all system messages only a reset means something to the synth.
+      if (first < 0xF8) runningStatus = 0;
+      if (first != kMidiSystemReset) return std::nullopt;
+      event.status = first;
+      return event;
+    }
     runningStatus = first;
     event.status = first;
     event.data1 = byte(1);

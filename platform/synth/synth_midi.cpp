@@ -116,10 +116,16 @@ void SynthMidi::Apply(const MidiEvent& event) {
     case kMidiPitchBend:
       fluid_synth_pitch_bend(synth_, channel, event.data1 | event.data2 << 7);
       break;
+    case kMidiSystem:
+      if (event.status == kMidiSystemReset) fluid_synth_system_reset(synth_);
+      break;
   }
 }
 
 void SynthMidi::Send(const MidiEvent& event) {
+  if (event.status == kMidiSystemReset) {
+    for (auto& channelKeys : sounding_) channelKeys.reset();
+  }
   auto& keys = sounding_[event.Channel()];
   if (event.Kind() == kMidiNoteOn && event.data2 > 0) keys.set(event.data1);
   if (event.Kind() == kMidiNoteOff || (event.Kind() == kMidiNoteOn && event.data2 == 0)) {

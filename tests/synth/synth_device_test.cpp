@@ -28,6 +28,7 @@ TEST(MidiEventUnpack, ReadsTheByteStream) {
       {0x00794C, 0x90, {{0x90, 76, 121}}},    // running status: data only
       {0x00794C, 0, std::nullopt},            // data with no status to run on
       {0x0000F8, 0x90, std::nullopt},         // system real-time
+      {0x0000FF, 0x90, {{0xFF, 0, 0}}},       // system reset
       {0xFF7FFF90, 0, {{0x90, 0x7F, 0x7F}}},  // top byte and data top bits ignored
   };
   for (const Case& c : cases) {
@@ -38,6 +39,16 @@ TEST(MidiEventUnpack, ReadsTheByteStream) {
     EXPECT_EQ((std::array<int, 3>{event->status, event->data1, event->data2}), *c.expected)
         << std::hex << c.packed;
   }
+}
+
+TEST(MidiEventUnpack, SystemCommonEndsRunningStatusRealTimeDoesNot) {
+  std::uint8_t running = 0x90;
+  EXPECT_FALSE(MidiEventUnpack(0x0000F8, running));  // timing clock
+  EXPECT_EQ(running, 0x90);
+  EXPECT_TRUE(MidiEventUnpack(0x00794C, running));   // still runs on the note-on
+  EXPECT_FALSE(MidiEventUnpack(0x0000F6, running));  // tune request
+  EXPECT_EQ(running, 0);
+  EXPECT_FALSE(MidiEventUnpack(0x00794C, running));  // nothing to run on any more
 }
 
 class SoundfontSearch : public ::testing::Test {
