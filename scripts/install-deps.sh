@@ -10,7 +10,7 @@ packages=(
   libfluidsynth-dev timgm6mb-soundfont
 )
 if [ "${1:-}" = "--test" ]; then
-  packages+=(xvfb xdotool x11-utils imagemagick sox)
+  packages+=(xvfb xdotool x11-utils openbox imagemagick sox)
 fi
 
 missing=()

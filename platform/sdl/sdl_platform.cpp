@@ -92,8 +92,26 @@ SdlPlatform::~SdlPlatform() {
 
 void SdlPlatform::Show() {
   SDL_ShowWindow(window_);
+  frameFixPending_ = true;
+  FrameLateFix();
   exposed_ = true;
   Paint();
+}
+
+void SdlPlatform::FrameLateFix() {
+  if (!frameFixPending_) return;
+  const Frame now = FrameOf();
+  if (now == Frame{} || now == frameAtRequest_) return;  // not told yet, or nothing to fix
+  frameFixPending_ = false;
+  // Keep the centre set-up asked for: the outer window grew by the frame.
+  const float grownHeight =
+      static_cast<float>(now.top + now.bottom - frameAtRequest_.top - frameAtRequest_.bottom) *
+      kTwipsPerPixel;
+  const float grownWidth =
+      static_cast<float>(now.left + now.right - frameAtRequest_.left - frameAtRequest_.right) *
+      kTwipsPerPixel;
+  WindowTopSet(requestedTop_ - grownHeight / 2.0f);
+  WindowLeftSet(requestedLeft_ - grownWidth / 2.0f);
 }
 
 void SdlPlatform::EventHandle(const SDL_Event& event) {
@@ -101,6 +119,7 @@ void SdlPlatform::EventHandle(const SDL_Event& event) {
     case SDL_QUIT:
       EndProgram();
     case SDL_WINDOWEVENT:
+      FrameLateFix();
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           EndProgram();
@@ -250,14 +269,18 @@ void SdlPlatform::WindowTopSet(float twips) {
   int x = 0, y = 0;
   SDL_GetWindowPosition(window_, &x, &y);
   const int top = static_cast<int>(std::lround(twips / kTwipsPerPixel));
-  SDL_SetWindowPosition(window_, x, ScreenBounds().y + top + FrameOf().top);
+  requestedTop_ = twips;
+  frameAtRequest_ = FrameOf();
+  SDL_SetWindowPosition(window_, x, ScreenBounds().y + top + frameAtRequest_.top);
 }
 
 void SdlPlatform::WindowLeftSet(float twips) {
   int x = 0, y = 0;
   SDL_GetWindowPosition(window_, &x, &y);
   const int left = static_cast<int>(std::lround(twips / kTwipsPerPixel));
-  SDL_SetWindowPosition(window_, ScreenBounds().x + left + FrameOf().left, y);
+  requestedLeft_ = twips;
+  frameAtRequest_ = FrameOf();
+  SDL_SetWindowPosition(window_, ScreenBounds().x + left + frameAtRequest_.left, y);
 }
 
 double SdlPlatform::Rnd() {

@@ -64,8 +64,12 @@ class SdlPlatform final : public Platform {
  private:
   struct Frame {
     int top = 0, left = 0, bottom = 0, right = 0;
+    bool operator==(const Frame&) const = default;
   };
   Frame FrameOf() const;
+  // Once the window system has put its frame around the shown window, moves
+  // the window so that set-up's centring holds with the frame included.
+  void FrameLateFix();
   SDL_Rect ScreenBounds() const;
   // A key or mouse event for the open question box; returns its answer, if any.
   std::optional<bool> QuestionEventHandle(QuestionBox& box, const SDL_Event& event);
@@ -76,6 +80,11 @@ class SdlPlatform final : public Platform {
   frmvandu* form_ = nullptr;
   std::int64_t createdNs_ = 0;
   bool exposed_ = true;
+  // The outer position set-up last asked for, in twips, and the frame known
+  // then: the frame of a hidden window is not known yet.
+  float requestedTop_ = 0, requestedLeft_ = 0;
+  Frame frameAtRequest_;
+  bool frameFixPending_ = false;
   bool keyPreview_ = false;
   std::mt19937_64 random_;
   SleepRedirectedMidi midi_;
