@@ -266,21 +266,26 @@ float SdlPlatform::WindowHeight() {
 
 // Positions are the outer window's, frame included; SDL places the client area.
 void SdlPlatform::WindowTopSet(float twips) {
-  int x = 0, y = 0;
-  SDL_GetWindowPosition(window_, &x, &y);
-  const int top = static_cast<int>(std::lround(twips / kTwipsPerPixel));
-  requestedTop_ = twips;
-  frameAtRequest_ = FrameOf();
-  SDL_SetWindowPosition(window_, x, ScreenBounds().y + top + frameAtRequest_.top);
+  WindowMove(twips, true);
+}
+void SdlPlatform::WindowLeftSet(float twips) {
+  WindowMove(twips, false);
 }
 
-void SdlPlatform::WindowLeftSet(float twips) {
+void SdlPlatform::WindowMove(float twips, bool vertical) {
   int x = 0, y = 0;
   SDL_GetWindowPosition(window_, &x, &y);
-  const int left = static_cast<int>(std::lround(twips / kTwipsPerPixel));
-  requestedLeft_ = twips;
+  const SDL_Rect screen = ScreenBounds();
+  const int outer = static_cast<int>(std::lround(twips / kTwipsPerPixel));
   frameAtRequest_ = FrameOf();
-  SDL_SetWindowPosition(window_, ScreenBounds().x + left + frameAtRequest_.left, y);
+  if (vertical) {
+    requestedTop_ = twips;
+    y = screen.y + outer + frameAtRequest_.top;
+  } else {
+    requestedLeft_ = twips;
+    x = screen.x + outer + frameAtRequest_.left;
+  }
+  SDL_SetWindowPosition(window_, x, y);
 }
 
 double SdlPlatform::Rnd() {

@@ -67,6 +67,8 @@ class SdlPlatform final : public Platform {
     bool operator==(const Frame&) const = default;
   };
   Frame FrameOf() const;
+  // Sets the outer window's top (or left) to `twips` on the screen.
+  void WindowMove(float twips, bool vertical);
   // Once the window system has put its frame around the shown window, moves
   // the window so that set-up's centring holds with the frame included.
   void FrameLateFix();

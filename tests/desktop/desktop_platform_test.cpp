@@ -15,6 +15,7 @@
 #include "platform/sdl/key_codes.h"
 #include "platform/sdl/midi_outputs.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/synth/synth_midi.h"
 
 namespace vandu {
 namespace {
@@ -309,7 +310,7 @@ class DesktopEndingTest : public ::testing::TestWithParam<EndingCase> {
 TEST_P(DesktopEndingTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
   EXPECT_EXIT(
       {
-        NoMidiDevice midi;
+        SynthMidi midi("no MIDI output");
         SdlPlatform platform(midi);
         frmvandu form(platform);
         platform.FormAttach(form);

@@ -9,10 +9,11 @@
 #include "app/frmvandu.h"
 #include "platform/precise_clock.h"
 #include "platform/sdl/event_loop.h"
+#include "platform/synth/synth_midi.h"
 
 int main() {
   constexpr int kTicks = 200;
-  vandu::NoMidiDevice midi;
+  vandu::SynthMidi midi("no MIDI output");  // silent: tunes take no time
   vandu::SdlPlatform platform(midi);
   vandu::frmvandu form(platform);
   platform.FormAttach(form);
