@@ -59,7 +59,7 @@ void frmvandu::Form_Load() {
   for (int i = 880; i <= 919; ++i) TileDraw(i, Tile::BaseWall);
   // The base centre is the one place where all pictures go before the tags.
   for (const BaseCentreCell& c : kBaseCentre) PictureSet(c.index, TileKindOf(c.tile).picture);
-  for (const BaseCentreCell& c : kBaseCentre) TagSet(c.index, TileKindOf(c.tile).tag);
+  for (const BaseCentreCell& c : kBaseCentre) TagSet(c.index, c.tile);
 
   for (int row = 5; row <= 11; ++row) {
     CellClear(row * 40 + 3);

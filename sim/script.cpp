@@ -34,16 +34,24 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-std::vector<Word> LineSplit(std::string_view line) {
-  std::vector<Word> words;
+// Splits `line` into `words`, reusing their storage from the line before.
+void LineSplit(std::string_view line, std::vector<Word>& words) {
+  std::size_t count = 0;
+  const auto add = [&](std::string_view text) {
+    if (count == words.size()) words.emplace_back();
+    words[count++].text.assign(text);
+  };
   std::size_t i = 0;
   while (true) {
     while (i < line.size() && IsBlank(line[i])) ++i;
-    if (i == line.size()) return words;
+    if (i == line.size()) {
+      words.resize(count);
+      return;
+    }
     if (line[i] == '"') {
       const std::size_t close = line.find('"', i + 1);
       if (close == std::string_view::npos) throw BadLine{"unterminated quoted argument"};
-      words.push_back({std::string(line.substr(i + 1, close - i - 1))});
+      add(line.substr(i + 1, close - i - 1));
       i = close + 1;
       if (i < line.size() && !IsBlank(line[i]))
         throw BadLine{"blank expected after a quoted argument"};
@@ -51,7 +59,7 @@ std::vector<Word> LineSplit(std::string_view line) {
     }
     const std::size_t start = i;
     while (i < line.size() && !IsBlank(line[i])) ++i;
-    words.push_back({std::string(line.substr(start, i - start))});
+    add(line.substr(start, i - start));
   }
 }
 
@@ -289,8 +297,8 @@ void Runner::BoardPrint(bool pictures) {
   for (int row = kFirstBoardRow; row < kRows; ++row) {
     std::string line = (row < 10 ? "0" : "") + std::to_string(row) + ' ';
     for (int column = 0; column < kColumns; ++column) {
-      const Cell& cell = form_.CellAt(row * kColumns + column);
-      line += pictures ? PictureCode(cell.Picture) : TagCode(cell.Tag);
+      const int cell = row * kColumns + column;
+      line += pictures ? PictureCode(form_.PictureAt(cell)) : TagCode(form_.Tag(cell));
     }
     trace_ << line << '\n';
   }
@@ -323,13 +331,15 @@ bool Skipped(std::string_view line) {
 int ScriptRun(std::istream& script, std::ostream& trace, std::ostream& errors) {
   Runner runner(trace);
   std::string line;
+  std::vector<Word> words;
   long number = 0;
   while (std::getline(script, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (Skipped(line)) continue;
     try {
-      runner.Execute(LineSplit(line));
+      LineSplit(line, words);
+      runner.Execute(words);
     } catch (const BadLine& bad) {
       trace.flush();
       errors << "vandu-sim: line " << number << ": " << bad.reason << ": " << line << '\n';

@@ -69,6 +69,7 @@ class SimPlatform final : public Platform, public MidiApi {
 
  private:
   std::ostream& trace_;
+  std::string lineBuffer_;  // a trace line being put together, kept for the next
   std::uint32_t lcg_ = 1;
   std::deque<double> queued_;
   struct AnswerRun {
