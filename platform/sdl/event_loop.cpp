@@ -31,6 +31,7 @@ void EventLoop::Step() {
     SleepUntilNs(schedule_.DeadlineNs());
     return;
   }
+  platform_.IdleWork();
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, waitMs)) {
     platform_.EventHandle(event);

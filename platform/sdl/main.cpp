@@ -7,9 +7,10 @@
 #include "platform/synth/synth_midi.h"
 
 int main() {
-  // Loaded once, before set-up plays the six entry notes.
+  // The soundfont loads while the window is made; set-up's six entry notes wait for it.
   const std::unique_ptr<vandu::SynthMidi> synth = vandu::SynthMidiCreate();
   vandu::SdlPlatform platform(*synth);
+  platform.IdleWorkSet([&synth] { synth->AudioIdleClose(); });
   vandu::frmvandu form(platform);
   vandu::DesktopRun(platform, form);
 }

@@ -17,6 +17,9 @@ namespace vandu {
 
 namespace {
 
+// A question can be left open for long: its idle work gets done this often.
+constexpr int kIdleWorkPeriodMs = 500;
+
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "vandu: %s: %s\n", what, SDL_GetError());
   std::exit(1);
@@ -204,8 +207,9 @@ bool SdlPlatform::AskYesNo(std::string_view title, std::string_view prompt) {
   for (;;) {
     painter_->Paint(BoardView(*form_), &box, exposed_);
     exposed_ = false;
+    IdleWork();
     SDL_Event event;
-    if (!SDL_WaitEvent(&event)) continue;
+    if (!SDL_WaitEventTimeout(&event, kIdleWorkPeriodMs)) continue;
     if (const std::optional<bool> answer = QuestionEventHandle(box, event)) {
       // A No ends the program with nothing more drawn; after a Yes the box
       // goes and the board behind it is drawn again.

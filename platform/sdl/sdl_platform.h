@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -40,6 +41,13 @@ class SdlPlatform final : public Platform {
   bool PendingEventsHandle();
   // Repaints the window when what it shows changed (or it was exposed).
   void Paint();
+
+  // Work to do whenever the program is about to wait for events (the
+  // synthesizer closing its audio output once a tune has died away).
+  void IdleWorkSet(std::function<void()> work) { idleWork_ = std::move(work); }
+  void IdleWork() {
+    if (idleWork_) idleWork_();
+  }
 
   Renderer& Painter() { return *painter_; }
   SDL_Window* Window() const { return window_; }
@@ -91,6 +99,7 @@ class SdlPlatform final : public Platform {
   std::mt19937_64 random_;
   SleepChain sleepChain_;
   MidiApi& midi_;
+  std::function<void()> idleWork_;
 };
 
 }  // namespace vandu

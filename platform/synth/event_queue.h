@@ -29,6 +29,11 @@ class EventQueue {
     return &ring_[head % kCapacity];
   }
 
+  // Either side: whether every event pushed so far has been popped.
+  bool Empty() const {
+    return head_.load(std::memory_order_acquire) == tail_.load(std::memory_order_acquire);
+  }
+
   void Pop() { head_.store(head_.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
 
  private:
