@@ -9,6 +9,7 @@ namespace vandu {
 namespace {
 
 constexpr std::int64_t kNsPerMs = 1'000'000;
+constexpr int kIdleWorkLeadMs = 50;
 
 }  // namespace
 
@@ -31,7 +32,9 @@ void EventLoop::Step() {
     SleepUntilNs(schedule_.DeadlineNs());
     return;
   }
-  platform_.IdleWork();
+  // Idle work (closing an audio output joins its thread) only with time to
+  // spare before the tick.
+  if (waitMs >= kIdleWorkLeadMs) platform_.IdleWork();
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, waitMs)) {
     platform_.EventHandle(event);
