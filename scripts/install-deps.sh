@@ -9,8 +9,12 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-ipafont-gothic
   libfluidsynth-dev timgm6mb-soundfont
 )
-if [ "${1:-}" = "--test" ]; then
+if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--measure" ]; then
   packages+=(xvfb xdotool x11-utils openbox imagemagick sox)
+fi
+# The measuring scripts of docs/performance.md also profile with perf.
+if [ "${1:-}" = "--measure" ]; then
+  packages+=(linux-perf)
 fi
 
 missing=()

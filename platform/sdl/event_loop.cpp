@@ -9,7 +9,8 @@ namespace vandu {
 namespace {
 
 constexpr std::int64_t kNsPerMs = 1'000'000;
-constexpr int kIdleWorkLeadMs = 50;
+constexpr std::int64_t kIdleWorkLeadMs = 50;
+constexpr int kWaitEarlyMs = 1;
 
 }  // namespace
 
@@ -26,15 +27,17 @@ void EventLoop::Step() {
     platform_.Paint();
     return;
   }
-  // Whole milliseconds in the event wait, the rest to the nanosecond.
-  const int waitMs = static_cast<int>((schedule_.DeadlineNs() - now) / kNsPerMs);
-  if (waitMs == 0) {
+  // Idle work (closing an audio output joins its thread) only with time to
+  // spare before the tick.
+  if (schedule_.DeadlineNs() - now >= kIdleWorkLeadMs * kNsPerMs) platform_.IdleWork();
+  // Whole milliseconds in the event wait, less one: SDL counts them in whole
+  // milliseconds and can overrun by one. The rest to the nanosecond.
+  const int waitMs =
+      static_cast<int>((schedule_.DeadlineNs() - MonotonicNowNs()) / kNsPerMs) - kWaitEarlyMs;
+  if (waitMs <= 0) {
     SleepUntilNs(schedule_.DeadlineNs());
     return;
   }
-  // Idle work (closing an audio output joins its thread) only with time to
-  // spare before the tick.
-  if (waitMs >= kIdleWorkLeadMs) platform_.IdleWork();
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, waitMs)) {
     platform_.EventHandle(event);

@@ -6,7 +6,7 @@
 # /proc/PID/stat, which also keeps the time of threads that have ended), its
 # threads and resident memory; then prints min/median/max of each. With a
 # path it also saves a screenshot of the start board. Then it runs the tick
-# benchmark.
+# benchmark during play, also under load (SKIP_TICKS=1 leaves it out).
 #   tests/desktop/measure_desktop.sh BUILD_DIR [SCREENSHOT.png] [RUNS]
 # Sound goes through SDL's disk driver into /dev/null unless SDL_AUDIODRIVER
 # says otherwise; VANDU_NO_SOUND=1 measures without a soundfont.
@@ -20,8 +20,10 @@ exec {fd}<> <(:)
 Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 game=""
+busy=()
 cleanup() {
   [ -n "$game" ] && kill "$game" 2>/dev/null
+  [ ${#busy[@]} -gt 0 ] && kill "${busy[@]}" 2>/dev/null
   kill "$xvfb" 2>/dev/null
   wait 2>/dev/null || true
 }
@@ -73,4 +75,16 @@ field rss | awk '{ print $1 / 1024 }' | summary "resident memory (VmRSS)" MiB
 field hwm | awk '{ print $1 / 1024 }' | summary "peak resident memory (VmHWM)" MiB
 rm -f "$results"
 
-if [ -z "${SKIP_TICKS:-}" ]; then "$build/vandu_tick_benchmark"; fi
+[ -n "${SKIP_TICKS:-}" ] && exit 0
+# The tick rhythm during play (80 s a run), at the game's size and larger,
+# then with 15 busy processes competing for the processor.
+"$build/vandu_tick_benchmark" 640 400
+"$build/vandu_tick_benchmark" 1280 1024
+for _ in $(seq 15); do
+  (while :; do :; done) &
+  busy+=($!)
+done
+echo "with ${#busy[@]} busy processes:"
+"$build/vandu_tick_benchmark" 640 400 || true
+kill "${busy[@]}"
+busy=()
