@@ -172,7 +172,22 @@ bool Runner::Proceed(Reach reach) const {
 
 void Runner::Execute(const std::vector<Word>& w) {
   const std::string& command = w[0].text;
-  if (command == "rng") {
+  // The commands a long game is made of first: each test is a comparison.
+  if (command == "down" || command == "up") {
+    ArityCheck(w, 1, 1);
+    const Integer key = Integer16Parse(w[1], "key code");
+    if (!Proceed(Reach::Game)) return;
+    if (command == "down") {
+      form_.Form_KeyDown(key, 0);
+    } else {
+      form_.Form_KeyUp(key, 0);
+    }
+  } else if (command == "tick") {
+    ArityCheck(w, 0, 1);
+    const std::int64_t count = w.size() > 1 ? CountParse(w[1]) : 1;
+    if (!Proceed(Reach::Game)) return;
+    for (std::int64_t i = 0; i < count; ++i) form_.Timer1_Timer();
+  } else if (command == "rng") {
     ArityCheck(w, 2, 2);
     if (w[1].text != "lcg") throw BadLine{"unknown random source"};
     const auto seed = static_cast<std::uint32_t>(IntegerParse(w[2], 0, (1ll << 31) - 1, "seed"));
@@ -205,20 +220,6 @@ void Runner::Execute(const std::vector<Word>& w) {
     if (started_) throw BadLine{"the game has already been started"};
     started_ = true;
     form_.Form_Load();
-  } else if (command == "down" || command == "up") {
-    ArityCheck(w, 1, 1);
-    const Integer key = Integer16Parse(w[1], "key code");
-    if (!Proceed(Reach::Game)) return;
-    if (command == "down") {
-      form_.Form_KeyDown(key, 0);
-    } else {
-      form_.Form_KeyUp(key, 0);
-    }
-  } else if (command == "tick") {
-    ArityCheck(w, 0, 1);
-    const std::int64_t count = w.size() > 1 ? CountParse(w[1]) : 1;
-    if (!Proceed(Reach::Game)) return;
-    for (std::int64_t i = 0; i < count; ++i) form_.Timer1_Timer();
   } else if (command == "put") {
     ArityCheck(w, 2, 2);
     const auto cell = static_cast<int>(IntegerParse(w[1], kFirstCell, kLastCell, "cell"));

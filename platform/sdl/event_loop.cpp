@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::int64_t kNsPerMs = 1'000'000;
 constexpr std::int64_t kIdleWorkLeadMs = 50;
-constexpr int kWaitEarlyMs = 1;
+constexpr int kWaitEarlyMs = 2;
 
 }  // namespace
 
@@ -30,8 +30,9 @@ void EventLoop::Step() {
   // Idle work (closing an audio output joins its thread) only with time to
   // spare before the tick.
   if (schedule_.DeadlineNs() - now >= kIdleWorkLeadMs * kNsPerMs) platform_.IdleWork();
-  // Whole milliseconds in the event wait, less one: SDL counts them in whole
-  // milliseconds and can overrun by one. The rest to the nanosecond.
+  // Whole milliseconds in the event wait, ending early: SDL counts them in
+  // whole milliseconds and overruns when X events come in meanwhile. The
+  // rest to the nanosecond.
   const int waitMs =
       static_cast<int>((schedule_.DeadlineNs() - MonotonicNowNs()) / kNsPerMs) - kWaitEarlyMs;
   if (waitMs <= 0) {

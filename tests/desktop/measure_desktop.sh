@@ -49,6 +49,7 @@ for run in $(seq "$runs"); do
   else
     read -r game mapped < <("$build/map_wait" VANDU "$build/vandu" 2>/dev/null)
   fi
+  shown=$(ls /proc/"$game"/task | wc -l)
   sleep "$settle"  # the entry notes' last echo dies away and the audio output closes
   threads=$(ls /proc/"$game"/task | wc -l)
   t0=$(tasks_ns) s0=$(stat_ticks)
@@ -56,7 +57,7 @@ for run in $(seq "$runs"); do
   t1=$(tasks_ns) s1=$(stat_ticks)
   rss=$(awk '/VmRSS/ { print $2 }' /proc/"$game"/status)
   hwm=$(awk '/VmHWM/ { print $2 }' /proc/"$game"/status)
-  echo "start $mapped threads $threads tasks $(((t1 - t0))) ticks $((s1 - s0)) rss $rss hwm $hwm" >>"$results"
+  echo "start $mapped shown $shown threads $threads tasks $(((t1 - t0))) ticks $((s1 - s0)) rss $rss hwm $hwm" >>"$results"
   if [ -n "$shot" ] && [ "$run" = 1 ]; then
     import -window "$(xdotool search --name '^VANDU$' | head -n1)" "$shot"
     echo "screenshot: $shot"
@@ -70,6 +71,7 @@ field() { awk -v k="$1" '{ for (i = 1; i < NF; i++) if ($i == k) print $(i + 1) 
 field start | summary "start to window mapped" ms
 field tasks | awk '{ print $1 / 1e8 }' | summary "waiting, 10 s, all live threads (schedstat)" "% of a core"
 field ticks | awk -v hz="$hz" '{ print $1 / hz * 10 }' | summary "waiting, 10 s, whole process (utime+stime)" "% of a core"
+field shown | summary "threads as the window is mapped" ""
 field threads | summary "threads ${settle} s after the window" ""
 field rss | awk '{ print $1 / 1024 }' | summary "resident memory (VmRSS)" MiB
 field hwm | awk '{ print $1 / 1024 }' | summary "peak resident memory (VmHWM)" MiB
