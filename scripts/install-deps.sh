@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-ipafont-gothic
   libfluidsynth-dev timgm6mb-soundfont
-  python3 lowdown
+  lowdown
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xdotool x11-utils openbox imagemagick sox)
