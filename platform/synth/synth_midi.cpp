@@ -52,6 +52,10 @@ SynthMidi::~SynthMidi() {
 }
 
 void SynthMidi::Load(const std::filesystem::path& soundfont, double sampleRate) {
+  // FluidSynth's loaders share a sample cache that they don't lock
+  // throughout: one synthesizer loads at a time.
+  static std::mutex loading;
+  const std::lock_guard<std::mutex> lock(loading);
   LogSilence();
   settings_ = new_fluid_settings();
   fluid_settings_setnum(settings_, "synth.sample-rate", sampleRate);
