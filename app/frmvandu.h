@@ -68,7 +68,8 @@ class frmvandu {
   std::string MusicPlay(std::string_view fumen, const Long& hWnd, Integer& Kihonlong);
 
   // The board, read by the renderer and by tests. An index outside 80..999
-  // reads as a solid cell that no rule lets anything enter.
+  // reads as a solid cell that no rule lets anything enter. CellAt gives a
+  // copy; Tag's text lives as long as the program.
   Cell CellAt(int index) const { return {PictureAt(index), Tag(index)}; }
   const std::string& Tag(int index) const;
   Integer PictureAt(int index) const;
