@@ -21,6 +21,14 @@ using Boolean = std::int16_t;  // True is -1, False is 0
 inline constexpr Boolean kTrue = -1;
 inline constexpr Boolean kFalse = 0;
 
+// Int(x): the largest whole number not above x, for an x that fits an int.
+// The random draws use it; std::floor then a conversion costs a long chain
+// of instructions on processors without SSE4.1, once per snake and tick.
+constexpr int Int(double x) {
+  const int truncated = static_cast<int>(x);
+  return truncated - (static_cast<double>(truncated) > x ? 1 : 0);
+}
+
 // A cell as readers see it: its picture and its tag's text.
 struct Cell {
   Integer Picture = kNoPicture;

@@ -1,6 +1,5 @@
 // New-game set-up and board clearing.
 #include <array>
-#include <cmath>
 
 #include "app/frmvandu.h"
 
@@ -77,8 +76,7 @@ void frmvandu::Form_Load() {
     int cell = 0;
     // Row 4 was cleared above, so a picture there is an earlier snake.
     do {
-      const int column =
-          kEntryFirstColumn + static_cast<int>(std::floor(kEntryColumns * platform_.Rnd()));
+      const int column = kEntryFirstColumn + Int(kEntryColumns * platform_.Rnd());
       cell = kEntryRow + column;
     } while (HasPicture(cell));
     TileDraw(cell, Tile::Snake);

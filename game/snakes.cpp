@@ -1,6 +1,4 @@
 // The snakes: joining at the top, walking, falling, stunning, digging down.
-#include <cmath>
-
 #include "app/frmvandu.h"
 
 namespace vandu {
@@ -51,7 +49,7 @@ void frmvandu::SnakeSpawn(Integer& index) {
   if (!anyFree) return;
   Integer& pos = SnakePos[index];
   do {
-    pos = static_cast<Integer>(kEntryFirstCell + std::floor(kEntryColumns * platform_.Rnd()));
+    pos = static_cast<Integer>(kEntryFirstCell + Int(kEntryColumns * platform_.Rnd()));
   } while (!TagIs(pos, Tile::Empty));
 
   ScoreShow();
@@ -90,7 +88,7 @@ void frmvandu::SnakeMove() {
       }
       TileDraw(pos + d, Tile::Snake);
     } else {
-      d = 2 * static_cast<int>(std::floor(2 * platform_.Rnd())) - 1;
+      d = 2 * Int(2 * platform_.Rnd()) - 1;
       const int target = pos + d;
       if (TagIs(target, Tile::Empty)) {
         TileDraw(pos + d, Tile::Snake);
