@@ -36,6 +36,8 @@ float AxisUnit(Sint16 value) {
 }  // namespace
 
 Gamepads::~Gamepads() {
+  // Once SDL has shut down it has closed them itself.
+  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
   for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad.controller);
 }
 
@@ -46,7 +48,8 @@ std::vector<KeyChange> Gamepads::EventHandle(const SDL_Event& event) {
       SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which);
       if (!controller) return {};
       const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
-      if (!pads_.emplace(id, Pad{controller, PadKeys{}}).second) SDL_GameControllerClose(controller);
+      if (!pads_.emplace(id, Pad{controller, PadKeys{}}).second)
+        SDL_GameControllerClose(controller);
       return {};
     }
     case SDL_CONTROLLERDEVICEREMOVED: {

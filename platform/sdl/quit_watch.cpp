@@ -42,7 +42,8 @@ void SleepUntilWatchingQuit(std::int64_t deadlineNs, const std::function<void()>
 
 bool EventWait(SDL_Event& event, int timeoutMs) {
   if (SDL_NumJoysticks() <= 0) {
-    return timeoutMs < 0 ? SDL_WaitEvent(&event) == 1 : SDL_WaitEventTimeout(&event, timeoutMs) == 1;
+    return timeoutMs < 0 ? SDL_WaitEvent(&event) == 1
+                         : SDL_WaitEventTimeout(&event, timeoutMs) == 1;
   }
   const std::int64_t start = MonotonicNowNs();
   const std::int64_t deadline =

@@ -64,7 +64,9 @@ void VideoStart() {
   }
   const std::string x11 = SessionServer("DISPLAY"), wayland = SessionServer("WAYLAND_DISPLAY");
   if (x11.empty() && wayland.empty()) {
-    std::fprintf(stderr, "vandu: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set)\n");
+    std::fprintf(
+        stderr,
+        "vandu: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set)\n");
     std::exit(1);
   }
   for (const auto& [driver, server] : {std::pair{"x11", x11}, std::pair{"wayland", wayland}}) {
@@ -74,7 +76,8 @@ void VideoStart() {
       return;
     }
   }
-  const std::string servers = x11.empty() || wayland.empty() ? x11 + wayland : x11 + " nor " + wayland;
+  const std::string servers =
+      x11.empty() || wayland.empty() ? x11 + wayland : x11 + " nor " + wayland;
   std::fprintf(stderr, "vandu: cannot reach the display %s\n", servers.c_str());
   std::exit(1);
 }
@@ -383,7 +386,9 @@ void SdlPlatform::WindowPlace(bool vertical, const Frame& frame) {
   int x = 0, y = 0;
   SDL_GetWindowPosition(window_, &x, &y);
   const SDL_Rect screen = ScreenBounds();
-  const auto pixels = [](float twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); };
+  const auto pixels = [](float twips) {
+    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
+  };
   frameAtRequest_ = frame;
   if (vertical) {
     y = screen.y + pixels(requestedTop_) + frame.top;

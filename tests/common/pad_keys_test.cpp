@@ -23,9 +23,8 @@ TEST(PadKeysTest, EachButtonIsItsKey) {
     PadButton button;
     std::int16_t key;
   } cases[] = {
-      {PadButton::Up, vk::kUp},       {PadButton::Down, vk::kDown},
-      {PadButton::Left, vk::kLeft},   {PadButton::Right, vk::kRight},
-      {PadButton::South, vk::kZ},     {PadButton::East, vk::kX},
+      {PadButton::Up, vk::kUp},        {PadButton::Down, vk::kDown},   {PadButton::Left, vk::kLeft},
+      {PadButton::Right, vk::kRight},  {PadButton::South, vk::kZ},     {PadButton::East, vk::kX},
       {PadButton::Start, vk::kReturn}, {PadButton::Back, vk::kEscape},
   };
   for (const auto& c : cases) {
