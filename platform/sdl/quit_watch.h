@@ -20,8 +20,8 @@ void SleepUntilWatchingQuit(std::int64_t deadlineNs, const std::function<void()>
 
 // Waits up to `timeoutMs` (for ever when negative) for the next event; false
 // when none came. While a joystick is plugged in SDL's own wait looks for
-// one every millisecond; this one then looks every slice, which costs a
-// tenth of the processor time.
+// one every millisecond; this one then looks every slice, for about a sixth
+// of the processor time (0.2 % of a core instead of 1.3 %).
 bool EventWait(SDL_Event& event, int timeoutMs);
 
 }  // namespace vandu

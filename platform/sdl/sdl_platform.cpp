@@ -34,8 +34,6 @@ void UnusedEventsIgnore() {
   }
 }
 
-// The window's class, which the desktop entry names as StartupWMClass.
-constexpr char kDesktopWindowClass[] = "org.vandu.Vandu";
 // What the sound server's mixer calls the game.
 constexpr char kSoundName[] = "VANDU";
 
