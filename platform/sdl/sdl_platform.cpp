@@ -14,6 +14,7 @@
 #include "platform/sdl/key_codes.h"
 #include "platform/sdl/quit_watch.h"
 #include "platform/sdl/window_icons.h"
+#include "vandu_version.h"
 
 namespace vandu {
 
@@ -84,8 +85,8 @@ void VideoStart() {
 
 void DesktopStart() {
   // SDL 2 reads the class from these when it makes the window.
-  setenv("SDL_VIDEO_X11_WMCLASS", kDesktopWindowClass, 1);
-  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopWindowClass, 1);
+  setenv("SDL_VIDEO_X11_WMCLASS", kWmClass, 1);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWmClass, 1);
   SDL_SetHint(SDL_HINT_APP_NAME, kSoundName);
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, kSoundName);
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, kSoundName);

@@ -21,9 +21,6 @@
 
 namespace vandu {
 
-// The window's class, which the desktop entry names as StartupWMClass.
-inline constexpr char kDesktopWindowClass[] = "org.vandu.Vandu";
-
 // Names the program for the desktop (the window class its desktop entry
 // names) and the sound server ("VANDU"), then starts SDL's video on a
 // display the player can see: the X11 or Wayland server the session names,

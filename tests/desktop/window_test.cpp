@@ -30,6 +30,7 @@
 #include "platform/common/cell_mask.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/window_icons.h"
+#include "vandu_version.h"
 
 namespace vandu {
 namespace {
@@ -372,8 +373,8 @@ TEST_F(WindowTest, FirstKeyRemovesTheBannerAndHeldUpClimbsTheCentreShaft) {
 TEST_F(WindowTest, ClassIsTheOneTheDesktopEntryNames) {
   XClassHint hint{};
   ASSERT_TRUE(XGetClassHint(x_, window_, &hint));
-  EXPECT_STREQ(hint.res_class, kDesktopWindowClass);
-  EXPECT_STREQ(hint.res_name, kDesktopWindowClass);
+  EXPECT_STREQ(hint.res_class, kWmClass);
+  EXPECT_STREQ(hint.res_name, kWmClass);
   XFree(hint.res_name);
   XFree(hint.res_class);
 }
