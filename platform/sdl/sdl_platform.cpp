@@ -35,6 +35,10 @@ void UnusedEventsIgnore() {
   }
 }
 
+// The box waits for events no longer than this, so that SDL also finds a pad
+// plugged in while it is open.
+constexpr int kPadLookMs = 500;
+
 // What the sound server's mixer calls the game.
 constexpr char kSoundName[] = "VANDU";
 
@@ -99,9 +103,10 @@ SdlPlatform::SdlPlatform(MidiApi& midi) : midi_(midi) {
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   VideoStart();
+  if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) Fail("cannot start SDL");
   // Game controllers start no thread of their own, and SDL looks at them
-  // only when the program wakes up anyway.
-  if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) Fail("cannot start SDL");
+  // only when the program wakes up anyway. Without them the keyboard still plays.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (TTF_Init() != 0) Fail("cannot start SDL_ttf");
   const std::optional<FontFile> font = JapaneseFontFind(kFontFace);
   if (!font) {
@@ -301,7 +306,7 @@ bool SdlPlatform::AskYesNo(std::string_view title, std::string_view prompt) {
     painter_->Paint(BoardView(*form_), &box, exposed_);
     exposed_ = false;
     SDL_Event event;
-    if (!EventWait(event, -1)) continue;
+    if (!EventWait(event, kPadLookMs)) continue;
     if (const std::optional<bool> answer = QuestionEventHandle(box, event)) {
       // A No ends the program with nothing more drawn; after a Yes the box
       // goes and the board behind it is drawn again.

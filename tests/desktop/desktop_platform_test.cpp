@@ -335,11 +335,22 @@ TEST_F(DesktopTest, ClickOnYesInAScaledWindowAnswersYes) {
     e.button.y = 100 + 2 * (yes.y + yes.h / 2);
     click.push_back(e);
   }
-  // Should the click miss, N answers No.
-  click.push_back(KeyEvent(true, SDLK_n));
-  click.push_back(KeyEvent(false, SDLK_n));
-  LaterPush pusher(click, 100);
-  EXPECT_TRUE(platform_.AskYesNo("VANDU", prompt));
+  // A click that comes before the box has opened belongs to the window:
+  // click again until the box has answered, and after 3 s press N, so that
+  // clicks that miss Yes end in a No.
+  std::atomic<bool> asked{true};
+  std::thread clicker([&] {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (asked && std::chrono::steady_clock::now() < end) {
+      Push(click);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (asked) Push({KeyEvent(true, SDLK_n), KeyEvent(false, SDLK_n)});
+  });
+  const bool answer = platform_.AskYesNo("VANDU", prompt);
+  asked = false;
+  clicker.join();
+  EXPECT_TRUE(answer);
 }
 
 struct FullscreenCase {

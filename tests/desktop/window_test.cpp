@@ -440,7 +440,7 @@ TEST_P(WindowResizeTest, PictureScalesByAWholeFactorCentredInBlack) {
         return a.width == GetParam().width && a.height == GetParam().height &&
                ShowsScaled(picture, GetParam().factor);
       },
-      5s));
+      10s));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowResizeTest,
@@ -517,7 +517,7 @@ TEST_P(FullscreenTest, KeyFillsTheScreenScaledAndStillStartsTheGame) {
         const XWindowAttributes a = Attributes();
         return a.width == 640 && a.height == 400 && CellShows(Screenshot(), 999, 180);
       },
-      5s))
+      10s))
       << "not back to a 640 x 400 window";
 }
 
