@@ -48,8 +48,10 @@ std::vector<KeyChange> Gamepads::EventHandle(const SDL_Event& event) {
       SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which);
       if (!controller) return {};
       const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
-      if (!pads_.emplace(id, Pad{controller, PadKeys{}}).second)
+      // Told twice of the same pad: it is open already.
+      if (!pads_.emplace(id, Pad{controller, PadKeys{}}).second) {
         SDL_GameControllerClose(controller);
+      }
       return {};
     }
     case SDL_CONTROLLERDEVICEREMOVED: {

@@ -1,6 +1,6 @@
-// Waiting without handling events, yet ending at once when the window is
-// closed: the eaten picture's pause and every note of a tune wait this way.
-// And waiting for the next event.
+// The desktop's waits. Sleeping without handling events, yet ending at once
+// when the window is closed: the eaten picture's pause and every note of a
+// tune wait this way. And waiting for the next event, cheaply.
 #pragma once
 
 #include <SDL_events.h>

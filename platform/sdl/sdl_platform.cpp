@@ -42,14 +42,6 @@ constexpr int kPadLookMs = 500;
 // What the sound server's mixer calls the game.
 constexpr char kSoundName[] = "VANDU";
 
-// Drivers that show nothing: only the player may choose them.
-bool ShowsNothing(const char* driver) {
-  for (const char* unseen : {"offscreen", "dummy", "evdev"}) {
-    if (SDL_strcasecmp(driver, unseen) == 0) return true;
-  }
-  return false;
-}
-
 // The session's X11 and Wayland servers, as SDL would look for them; empty
 // when the session names none.
 std::string SessionServer(const char* variable) {
@@ -57,8 +49,9 @@ std::string SessionServer(const char* variable) {
   return value ? value : "";
 }
 
-// Starts SDL's video on a display that can be seen. Without a choice of the
-// player's SDL would end up on its offscreen driver and run unseen.
+// Starts SDL's video on a display that can be seen: the driver the player
+// chose, else the session's X11 or Wayland server. Left to itself SDL would
+// end up on its offscreen driver and run unseen.
 void VideoStart() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return;
   if (SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
@@ -75,9 +68,7 @@ void VideoStart() {
   for (const auto& [driver, server] : {std::pair{"x11", x11}, std::pair{"wayland", wayland}}) {
     if (server.empty()) continue;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && !ShowsNothing(SDL_GetCurrentVideoDriver())) {
-      return;
-    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
   }
   const std::string servers =
       x11.empty() || wayland.empty() ? x11 + wayland : x11 + " nor " + wayland;
@@ -225,16 +216,21 @@ bool SdlPlatform::Fullscreen() const {
 void SdlPlatform::FullscreenToggle() {
   exposed_ = true;
   if (!Fullscreen()) {
-    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
-    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_Rect r;
+    SDL_GetWindowPosition(window_, &r.x, &r.y);
+    SDL_GetWindowSize(window_, &r.w, &r.h);
+    windowed_ = r;
     windowedFrame_ = FrameOf();
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     return;
   }
   SDL_SetWindowFullscreen(window_, 0);
-  // Not every window system gives the window its size and place back by itself.
-  SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
-  SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  // Not every window system gives the window its size and place back by
+  // itself. (The window manager may have made it fill the screen instead.)
+  if (const std::optional<SDL_Rect> r = std::exchange(windowed_, std::nullopt)) {
+    SDL_SetWindowSize(window_, r->w, r->h);
+    SDL_SetWindowPosition(window_, r->x, r->y);
+  }
   // Where set-up asked for the window meanwhile, with the frame it had.
   if (std::exchange(moveWhenWindowed_, false)) {
     WindowPlace(true, windowedFrame_);
@@ -349,9 +345,9 @@ float SdlPlatform::ScreenHeight() {
 }
 
 SDL_Point SdlPlatform::OuterSize() const {
-  if (Fullscreen()) {
+  if (Fullscreen() && windowed_) {
     const Frame& f = windowedFrame_;
-    return {windowed_.w + f.left + f.right, windowed_.h + f.top + f.bottom};
+    return {windowed_->w + f.left + f.right, windowed_->h + f.top + f.bottom};
   }
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);

@@ -117,7 +117,7 @@ class SdlPlatform final : public Platform {
   bool frameFixPending_ = false;
   // The window as it was before it filled the screen, and whether set-up
   // asked for a place meanwhile: it is taken when the window comes back.
-  SDL_Rect windowed_{0, 0, 0, 0};
+  std::optional<SDL_Rect> windowed_;
   Frame windowedFrame_;
   bool moveWhenWindowed_ = false;
   Gamepads pads_;
