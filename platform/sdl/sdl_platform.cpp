@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL_ttf.h>
+#include <alsa/asoundlib.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -76,6 +77,10 @@ void VideoStart() {
   std::exit(1);
 }
 
+// ALSA explains a device it cannot open in many lines of its own; the game
+// says what failed in one ("vandu: no sound: ...").
+void AlsaQuiet(const char*, int, const char*, int, const char*, ...) {}
+
 }  // namespace
 
 void DesktopStart() {
@@ -85,6 +90,8 @@ void DesktopStart() {
   SDL_SetHint(SDL_HINT_APP_NAME, kSoundName);
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, kSoundName);
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, kSoundName);
+  // SDL loads the same libasound when it tries ALSA.
+  snd_lib_error_set_handler(AlsaQuiet);
   VideoStart();
 }
 
