@@ -481,8 +481,12 @@ TEST_F(DesktopPadTest, DpadMovesTheManLikeTheArrowAndLettingGoStopsHim) {
   Press(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
   EXPECT_EQ(form_.StartMode, "") << "the first button started the game";
   EXPECT_EQ(form_.KeyMove, kCommandUp);
+  form_.Timer1_Timer();
+  EXPECT_EQ(form_.Tag(860), "MAN.BMP") << "up one cell, into the base's door";
   Press(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
   EXPECT_EQ(form_.KeyMove, kCommandNone);
+  form_.Timer1_Timer();
+  EXPECT_EQ(form_.Tag(860), "MAN.BMP") << "he stays where he stopped";
   Press(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
   EXPECT_EQ(form_.KeyMove, kCommandLeft);
 }
