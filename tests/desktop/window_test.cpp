@@ -21,14 +21,12 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/common/cell_mask.h"
-#include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/window_icons.h"
 #include "vandu_version.h"
 
@@ -102,8 +100,6 @@ class WindowTest : public ::testing::Test {
   // tests. SetUp reports it instead, as a failure of each test.
   static void SetUpTestSuite() { ServerStart(kScreenWidth, kScreenHeight, false); }
   static void ServerStart(int width, int height, bool windowManager) {
-    screenWidth_ = width;
-    screenHeight_ = height;
     int fds[2];
     if (pipe(fds) != 0) return;
     xvfb_ =
@@ -260,7 +256,6 @@ class WindowTest : public ::testing::Test {
   }
 
   static inline pid_t xvfb_ = 0, wm_ = 0;
-  static inline int screenWidth_ = 0, screenHeight_ = 0;
   static inline std::string display_;
   static inline Display* x_ = nullptr;
   std::vector<Variable> variables_;  // for the game
