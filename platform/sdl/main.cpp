@@ -1,14 +1,19 @@
 // The desktop program: the game's window on SDL2, its tunes through the
 // built-in synthesizer. Without a soundfont or an audio device the
 // synthesizer reports no MIDI device and the game plays silently.
+#include <cstdio>
+
 #include "app/frmvandu.h"
 #include "platform/sdl/event_loop.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/synth/synth_midi.h"
 
 int main() {
+  vandu::DesktopStart();
   // The soundfont loads while the window is made; set-up's six entry notes wait for it.
   const std::unique_ptr<vandu::SynthMidi> synth = vandu::SynthMidiCreate();
+  synth->UnavailableReportSet(
+      [](const std::string& why) { std::fprintf(stderr, "vandu: no sound: %s\n", why.c_str()); });
   vandu::SdlPlatform platform(*synth);
   platform.IdleWorkSet([&synth] { synth->AudioIdleClose(); });
   vandu::frmvandu form(platform);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <numeric>
 #include <string_view>
+#include <utility>
 
 namespace vandu {
 
@@ -216,10 +217,11 @@ void SynthMidi::Send(const MidiEvent& event) {
 }
 
 std::uint32_t SynthMidi::midiOutGetNumDevs() {
-  if (!Available()) return 0;
   // With no audio output to be had there is no device.
-  if (!AudioEnsure()) reason_ = audioError_;
-  return reason_.empty() ? 1 : 0;
+  if (Available() && !AudioEnsure()) reason_ = audioError_;
+  if (reason_.empty()) return 1;
+  if (unavailableReport_) std::exchange(unavailableReport_, nullptr)(reason_);
+  return 0;
 }
 
 MidiResult SynthMidi::midiOutOpen(MidiHandle* handle, std::uint32_t deviceId,

@@ -92,6 +92,11 @@ class SynthMidi final : public MidiApi {
   // it waits for events.
   void AudioIdleClose();
   bool AudioOpen() const { return audio_ != nullptr; }
+  // Called once, with the reason, when a tune first finds no device: the
+  // soundfont or the audio output missing.
+  void UnavailableReportSet(std::function<void(const std::string& reason)> report) {
+    unavailableReport_ = std::move(report);
+  }
 
   // MidiApi
   std::uint32_t midiOutGetNumDevs() override;
@@ -137,6 +142,7 @@ class SynthMidi final : public MidiApi {
   std::array<std::bitset<128>, 16> sounding_{};  // keys on, per channel
   AudioOpener openAudio_;
   std::string audioError_;
+  std::function<void(const std::string&)> unavailableReport_;
 
   std::unique_ptr<AudioOutput> audio_;  // last: its callback stops first
 };
