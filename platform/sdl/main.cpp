@@ -10,7 +10,8 @@
 
 int main() {
   vandu::DesktopStart();
-  // The soundfont loads while the window is made; set-up's six entry notes wait for it.
+  // The soundfont loads while the video starts and the window is made;
+  // set-up's six entry notes wait for it.
   const std::unique_ptr<vandu::SynthMidi> synth = vandu::SynthMidiCreate();
   synth->UnavailableReportSet(
       [](const std::string& why) { std::fprintf(stderr, "vandu: no sound: %s\n", why.c_str()); });

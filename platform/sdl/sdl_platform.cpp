@@ -92,7 +92,6 @@ void DesktopStart() {
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, kSoundName);
   // SDL loads the same libasound when it tries ALSA.
   snd_lib_error_set_handler(AlsaQuiet);
-  VideoStart();
 }
 
 SdlPlatform::SdlPlatform(MidiApi& midi) : midi_(midi) {

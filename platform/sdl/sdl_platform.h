@@ -23,11 +23,11 @@
 namespace vandu {
 
 // Names the program for the desktop (the window class its desktop entry
-// names) and the sound server ("VANDU"), then starts SDL's video on a
-// display the player can see: the X11 or Wayland server the session names,
-// or whatever driver the player chose with SDL's own SDL_VIDEODRIVER.
-// Prints why and exits with status 1 when there is none. Runs before
-// anything opens the audio device.
+// names) and the sound server ("VANDU"). Runs first, before any other
+// thread: it sets environment variables. SdlPlatform then starts SDL's video
+// on a display the player can see: the X11 or Wayland server the session
+// names, or whatever driver the player chose with SDL's own SDL_VIDEODRIVER;
+// it prints why and exits with status 1 when there is none.
 void DesktopStart();
 
 class SdlPlatform final : public Platform {
