@@ -9,9 +9,19 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-ipafont-gothic
   libfluidsynth-dev timgm6mb-soundfont
 )
-if [ "${1:-}" = "--test" ]; then
-  packages+=(xvfb xdotool x11-utils openbox imagemagick sox)
-fi
+for flag in "$@"; do
+  case "$flag" in
+    --test) packages+=(xvfb xdotool x11-utils openbox imagemagick sox) ;;
+    # The browser page: emscripten (which brings Debian's node where none
+    # is), and npm only where no npm is on PATH: a node from elsewhere
+    # brings its own, which Debian's npm package would conflict with.
+    --web)
+      packages+=(emscripten python3)
+      command -v npm >/dev/null || packages+=(npm)
+      ;;
+    --web-test) packages+=(chromium chromium-driver python3-selenium) ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

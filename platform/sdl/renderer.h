@@ -59,7 +59,6 @@ class Renderer {
   void CellsDraw(const BoardSnapshot& board, int first, int last);
   void LabelDraw(const LabelBox& box, const std::string& caption);
   void BoxDraw(const QuestionBox& box);
-  void ButtonDraw(const BoxRect& r, const char* caption, bool focused, bool pushed);
   // Draws `text` with its top left at x, y, cut to `clip` (w, h) when given.
   void TextDraw(TTF_Font* font, const std::string& text, SDL_Color colour, int x, int y,
                 int clipW = 1 << 20, int clipH = 1 << 20);

@@ -18,6 +18,7 @@
 
 #include "midiapi/midiapi.h"
 #include "platform/common/precise_clock.h"
+#include "platform/common/synth_gain.h"
 #include "platform/synth/event_queue.h"
 #include "platform/synth/stream_clock.h"
 
@@ -32,9 +33,6 @@ class SdlAudioOut;
 inline constexpr MidiResult kSynthErrorUnavailable = 6;
 inline constexpr MidiResult kSynthErrorBadDevice = 2;
 inline constexpr MidiResult kSynthErrorBadHandle = 5;
-
-// Loudness of the synthesizer's output; see docs/sound.md for the peaks.
-inline constexpr double kSynthGain = 1.5;
 
 // Where the time comes from; tests drive a fake clock and render offline.
 struct SynthClock {

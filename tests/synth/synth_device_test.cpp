@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "platform/synth/midi_event.h"
+#include "platform/common/midi_event.h"
 #include "tests/synth/offline_synth.h"
 
 namespace vandu {
