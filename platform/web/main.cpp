@@ -8,8 +8,9 @@
 
 int main() {
   // Static: the page's events reach the platform while main waits.
-  static vandu::WebMidi midi;
-  static vandu::WebPlatform platform(midi);
+  static vandu::SleepChain waits(vandu::kWebWaitChainNs);
+  static vandu::WebMidi midi(waits);
+  static vandu::WebPlatform platform(midi, waits);
   static vandu::frmvandu form(platform);
   platform.Run(form);
 }

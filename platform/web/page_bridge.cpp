@@ -3,7 +3,9 @@
 #include <emscripten.h>
 
 // Every function works on the page's object `Module.vanduPage`, made by
-// vandu-page.js before the program starts.
+// vandu-page.js before the program starts. JavaScript, so clang-format
+// keeps out: it would split its operators.
+// clang-format off
 
 EM_JS(double, vandu_now_ms, (), { return performance.now(); });
 
@@ -22,8 +24,8 @@ EM_JS(void, vandu_wait, (double deadlineMs, int events), {
         Promise.resolve().then(done);
       };
     }
-    if (deadlineMs != = Infinity && !(events && document.hidden)) {
-      timer = setTimeout(done, Math.max(0, deadlineMs - performance.now()));
+    if (deadlineMs !== Infinity && !(events && document.hidden)) {
+      timer = setTimeout(done, Math.max(0, Math.ceil(deadlineMs - performance.now())));
     }
   });
 });
@@ -56,12 +58,14 @@ EM_JS(void, vandu_canvas_css_size, (double* w, double* h), {
 
 EM_JS(int, vandu_synth_ready, (), { return Module.vanduPage.synthReady() ? 1 : 0; });
 EM_JS(void, vandu_synth_gain_set, (double gain), { Module.vanduPage.synthGainSet(gain); });
-EM_JS(void, vandu_synth_send, (int status, int data1, int data2),
-      { Module.vanduPage.synthSend(status, data1, data2); });
+EM_JS(void, vandu_synth_send, (int status, int data1, int data2, double stampMs),
+      { Module.vanduPage.synthSend(status, data1, data2, stampMs); });
 EM_JS(void, vandu_tick_started, (double lateMs), { Module.vanduPage.tickStarted(lateMs); });
 EM_JS(int, vandu_gate_key, (), { return Module.vanduPage.gateKey; });
 EM_JS(void, vandu_program_end, (), { Module.vanduPage.programEnd(); });
 EM_JS(void, vandu_halt, (), { Asyncify.handleSleep(function(){}); });
+
+// clang-format on
 
 namespace vandu::page {
 
@@ -98,8 +102,8 @@ bool SynthReady() {
 void SynthGainSet(double gain) {
   vandu_synth_gain_set(gain);
 }
-void SynthSend(int status, int data1, int data2) {
-  vandu_synth_send(status, data1, data2);
+void SynthSend(int status, int data1, int data2, double stampMs) {
+  vandu_synth_send(status, data1, data2, stampMs);
 }
 void TickStarted(double lateMs) {
   vandu_tick_started(lateMs);

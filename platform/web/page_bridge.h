@@ -32,10 +32,10 @@ void PicturePut(const std::uint8_t* rgba, int bytes);
 // The canvas's size in CSS pixels, for mapping mouse positions.
 void CanvasCssSize(double& w, double& h);
 // The synthesizer: whether it has loaded, and one short message to it,
-// stamped by the page when it is sent.
+// sent at `stampMs` on the page's clock.
 bool SynthReady();
 void SynthGainSet(double gain);
-void SynthSend(int status, int data1, int data2);
+void SynthSend(int status, int data1, int data2, double stampMs);
 // Told as each tick starts, how late after its deadline; the page keeps
 // the figures for measuring.
 void TickStarted(double lateMs);

@@ -1,6 +1,7 @@
 #include "platform/web/web_midi.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -26,8 +27,14 @@ void TextCopy(std::string_view from, char* text, std::uint32_t size) {
 
 }  // namespace
 
-WebMidi::WebMidi() {
+WebMidi::WebMidi(const SleepChain& waits) : waits_(waits) {
   page::SynthGainSet(kSynthGain);
+}
+
+void WebMidi::Send(int status, int data1, int data2) {
+  const double nowMs = page::NowMs();
+  const std::int64_t moment = waits_.MomentOf(static_cast<std::int64_t>(std::llround(nowMs * 1e6)));
+  page::SynthSend(status, data1, data2, static_cast<double>(moment) / 1e6);
 }
 
 std::uint32_t WebMidi::midiOutGetNumDevs() {
@@ -78,7 +85,7 @@ MidiResult WebMidi::midiOutShortMsg(MidiHandle handle, std::uint32_t message) {
   if (event->Kind() == kMidiNoteOff || (event->Kind() == kMidiNoteOn && !on)) {
     keys.reset(event->data1);
   }
-  page::SynthSend(event->status, event->data1, event->data2);
+  Send(event->status, event->data1, event->data2);
   return kMidiNoError;
 }
 
@@ -87,7 +94,7 @@ MidiResult WebMidi::midiOutReset(MidiHandle handle) {
   // Note-offs, not a cut: each key's release rings out, as on the desktop.
   for (int channel = 0; channel < static_cast<int>(sounding_.size()); ++channel) {
     for (int key = 0; key < 128; ++key) {
-      if (sounding_[channel].test(key)) page::SynthSend(kMidiNoteOff | channel, key, 0);
+      if (sounding_[channel].test(key)) Send(kMidiNoteOff | channel, key, 0);
     }
     sounding_[channel].reset();
   }

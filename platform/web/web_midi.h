@@ -10,12 +10,14 @@
 #include <cstdint>
 
 #include "midiapi/midiapi.h"
+#include "platform/common/sleep_chain.h"
 
 namespace vandu {
 
 class WebMidi final : public MidiApi {
  public:
-  WebMidi();
+  // `waits` is the game's timeline of note lengths (the platform's).
+  explicit WebMidi(const SleepChain& waits);
 
   std::uint32_t midiOutGetNumDevs() override;
   MidiResult midiOutOpen(MidiHandle* handle, std::uint32_t deviceId, std::uintptr_t callback,
@@ -26,6 +28,9 @@ class WebMidi final : public MidiApi {
   MidiResult midiOutClose(MidiHandle handle) override;
 
  private:
+  void Send(int status, int data1, int data2);
+
+  const SleepChain& waits_;
   bool open_ = false;
   std::uint8_t runningStatus_ = 0;
   std::array<std::bitset<128>, 16> sounding_{};  // keys on, per channel

@@ -65,7 +65,8 @@ EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* user) {
 
 }  // namespace
 
-WebPlatform::WebPlatform(MidiApi& midi) : midi_(midi), gateKey_(page::GateKey()) {
+WebPlatform::WebPlatform(MidiApi& midi, SleepChain& waits)
+    : midi_(midi), gateKey_(page::GateKey()), sleepChain_(waits) {
   emscripten_set_keydown_callback(kCanvas, this, EM_TRUE, OnKey);
   emscripten_set_keyup_callback(kCanvas, this, EM_TRUE, OnKey);
   emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, OnMouse);

@@ -20,12 +20,15 @@
 namespace vandu {
 
 inline constexpr std::int64_t kTimer1PeriodNs = 400'000'000;
+// A browser's timer fires a few milliseconds after its time: a wait that
+// starts that late still continues the one before, so a tune keeps its rhythm.
+inline constexpr std::int64_t kWebWaitChainNs = 8'000'000;
 
 class WebPlatform final : public Platform {
  public:
   // Listens to the page's canvas from now on; tunes play through `midi`,
-  // which must outlive the platform.
-  explicit WebPlatform(MidiApi& midi);
+  // which must outlive the platform. `waits` times the game's waits.
+  WebPlatform(MidiApi& midi, SleepChain& waits);
   WebPlatform(const WebPlatform&) = delete;
   WebPlatform& operator=(const WebPlatform&) = delete;
 
@@ -76,7 +79,7 @@ class WebPlatform final : public Platform {
   std::deque<Event> events_;
   std::set<std::int16_t> held_;
   unsigned long gateKey_ = 0;
-  SleepChain sleepChain_;
+  SleepChain& sleepChain_;
   std::mt19937_64 random_;
 };
 

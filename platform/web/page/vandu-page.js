@@ -14,8 +14,9 @@
   const kSoundfont = 'soundfont.sf2';
   const kSynthModules = ['libfluidsynth-2.4.6.js', 'js-synthesizer.worklet.min.js', 'vandu-synth-worklet.js'];
   // A message sounds this long after the moment it was sent, on top of the
-  // audio output's own latency: time for it to reach the audio thread.
-  const kMessageMarginS = 0.012;
+  // audio output's own latency: time for it to reach the audio thread, also
+  // when its moment was a late wake-up's deadline (up to 8 ms before).
+  const kMessageMarginS = 0.015;
   const kSynthTimeoutMs = 15000;
   const kLogMost = 20000;
 
@@ -97,9 +98,8 @@
       page.gain = gain;
       if (page.synth) page.synth.port.postMessage({ type: 'gain', gain });
     },
-    synthSend(status, data1, data2) {
+    synthSend(status, data1, data2, ms) {
       if (!page.synth) return;
-      const ms = performance.now();
       const frame = Math.round((audioTimeAt(ms) + page.latencyS) * page.audio.sampleRate);
       record(page.midiSent, { ms, frame, status, data1, data2 });
       page.synth.port.postMessage([frame, status, data1, data2]);
@@ -193,9 +193,11 @@
       });
   }
 
-  let runtimeReady = false, started = false, synthDone = false;
+  let runtimeReady = false, started = false, synthDone = false, programStarted = false;
   function programStart() {
-    if (runtimeReady && synthDone && !page.ended) Module.callMain([]);
+    if (!runtimeReady || !synthDone || programStarted) return;
+    programStarted = true;
+    Module.callMain([]);
   }
 
   // The first click or key allows sound; it starts the program and is not
@@ -216,6 +218,11 @@
       programStart();
     });
   }
+
+  // Released before the program listens: nothing of it is left to swallow.
+  window.addEventListener('keyup', (e) => {
+    if (e.keyCode === page.gateKey && !programStarted) page.gateKey = 0;
+  }, true);
 
   // The canvas keeps the keyboard: the game has no other control.
   canvas.addEventListener('blur', () => {
