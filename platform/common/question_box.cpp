@@ -144,6 +144,17 @@ void ButtonPaint(BoxPicture& p, const BoxRect& r, const std::string& caption, bo
 
 }  // namespace
 
+WindowShown WindowShownOf(const BoardView& board, const QuestionBox* box) {
+  WindowShown s;
+  s.board = board.Snapshot();
+  if (box) {
+    s.boxOpen = true;
+    s.focus = box->Focus();
+    if (box->Pushed()) s.pushed = static_cast<int>(*box->Pushed());
+  }
+  return s;
+}
+
 BoxPicture BoxPictureOf(const QuestionBox& box,
                         const std::function<TextSize(const std::string&)>& measure) {
   const QuestionLayout& l = box.Layout();

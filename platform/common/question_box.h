@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/common/board_view.h"
+
 namespace vandu {
 
 // The box's colours as 0xRRGGBB, and the pixel size of its font (12 pt).
@@ -95,6 +97,17 @@ struct BoxPicture {
 struct TextSize {
   int w, h;
 };
+// Everything the window shows at one moment, the box included: two equal
+// ones look the same, so a renderer draws only when they differ.
+struct WindowShown {
+  BoardSnapshot board;
+  bool boxOpen = false;
+  QuestionBox::Button focus{};
+  int pushed = -1;  // the pushed button, -1 for none
+  bool operator==(const WindowShown&) const = default;
+};
+WindowShown WindowShownOf(const BoardView& board, const QuestionBox* box);
+
 // `measure` gives a text's size in the box's font.
 BoxPicture BoxPictureOf(const QuestionBox& box,
                         const std::function<TextSize(const std::string&)>& measure);

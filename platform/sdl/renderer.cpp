@@ -77,19 +77,8 @@ Renderer::Renderer(SDL_Renderer* renderer, const FontFile& font) : renderer_(ren
   boxFont_ = fonts_[kBoxFontPixels].get();
 }
 
-Renderer::Shown Renderer::ShownOf(const BoardView& board, const QuestionBox* box) const {
-  Shown s;
-  s.board = board.Snapshot();
-  if (box) {
-    s.boxOpen = true;
-    s.focus = box->Focus();
-    if (box->Pushed()) s.pushed = static_cast<int>(*box->Pushed());
-  }
-  return s;
-}
-
 void Renderer::Paint(const BoardView& board, const QuestionBox* box, bool force) {
-  Shown now = ShownOf(board, box);
+  WindowShown now = WindowShownOf(board, box);
   if (!force && shown_ && *shown_ == now) return;
   PictureDraw(now.board, box);
   WindowPresent();

@@ -46,15 +46,6 @@ class Renderer {
   std::vector<std::uint32_t> PictureRead();
 
  private:
-  // What the window showed last: the pictures, the captions and the box.
-  struct Shown {
-    BoardSnapshot board;
-    bool boxOpen = false;
-    QuestionBox::Button focus{};
-    int pushed = -1;
-    bool operator==(const Shown&) const = default;
-  };
-  Shown ShownOf(const BoardView& board, const QuestionBox* box) const;
   void PictureDraw(const BoardSnapshot& board, const QuestionBox* box);
   void CellsDraw(const BoardSnapshot& board, int first, int last);
   void LabelDraw(const LabelBox& box, const std::string& caption);
@@ -82,7 +73,7 @@ class Renderer {
     bool used = true;  // drawn in the latest picture; the others are dropped after it
   };
   std::map<TextKey, CachedText> texts_;
-  std::optional<Shown> shown_;
+  std::optional<WindowShown> shown_;  // what the window showed last
 };
 
 }  // namespace vandu

@@ -38,14 +38,10 @@ QuestionLayout WebPicture::LayoutFor(const QuestionBox& box) {
                            page::LineHeight(kBoxFontPixels));
 }
 
-bool WebPicture::Compose(const BoardSnapshot& board, const QuestionBox* box) {
-  Shown now{board};
-  if (box) {
-    now.boxOpen = true;
-    now.focus = box->Focus();
-    if (box->Pushed()) now.pushed = static_cast<int>(*box->Pushed());
-  }
+bool WebPicture::Compose(const BoardView& view, const QuestionBox* box) {
+  WindowShown now = WindowShownOf(view, box);
   if (shown_ && *shown_ == now) return false;
+  const BoardSnapshot& board = now.board;
   if (masks_.size() > kMostMasks) masks_.clear();
 
   Fill({0, 0, kPictureWidth, kPictureHeight}, kRgbBlack);

@@ -26,20 +26,13 @@ class WebPicture {
 
   // Composes what the window shows now; false (and nothing redone) when it
   // looks as it did the last time.
-  bool Compose(const BoardSnapshot& board, const QuestionBox* box);
+  bool Compose(const BoardView& board, const QuestionBox* box);
   const std::uint8_t* Pixels() const { return rgba_.data(); }
   int Bytes() const { return static_cast<int>(rgba_.size()); }
   // Measures the box's texts and places it.
   static QuestionLayout LayoutFor(const QuestionBox& box);
 
  private:
-  struct Shown {
-    BoardSnapshot board;
-    bool boxOpen = false;
-    QuestionBox::Button focus{};
-    int pushed = -1;
-    bool operator==(const Shown&) const = default;
-  };
   struct Mask {
     int w = 0, h = 0;
     std::vector<std::uint8_t> coverage;
@@ -61,7 +54,7 @@ class WebPicture {
     }
   };
   std::map<MaskKey, Mask> masks_;
-  std::optional<Shown> shown_;
+  std::optional<WindowShown> shown_;  // what the picture showed last
 };
 
 }  // namespace vandu

@@ -141,7 +141,7 @@ bool WebPlatform::PendingEventsHandle() {
 }
 
 void WebPlatform::Paint(const QuestionBox* box) {
-  if (picture_.Compose(BoardView(*form_).Snapshot(), box))
+  if (picture_.Compose(BoardView(*form_), box))
     page::PicturePut(picture_.Pixels(), picture_.Bytes());
 }
 

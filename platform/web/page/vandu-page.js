@@ -39,6 +39,7 @@
     ended: false,
     // What the page measured and heard, for the tests and docs/performance.md.
     gateFrameMs: null,
+    runtimeReadyMs: null,
     startMs: null,
     synthReadyMs: null,
     synthFailure: null,
@@ -239,6 +240,7 @@
     noInitialRun: true,
     onRuntimeInitialized() {
       runtimeReady = true;
+      page.runtimeReadyMs = performance.now();
       programStart();
     },
   };
