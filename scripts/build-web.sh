@@ -46,7 +46,11 @@ cp "$synth/externals/libfluidsynth-2.4.6.js" "$site/"
 # Without its source map, which the page does not ship.
 grep -v '^//# sourceMappingURL=' "$synth/dist/js-synthesizer.worklet.min.js" >"$site/js-synthesizer.worklet.min.js"
 python3 res/icon_export.py --format png --size 32 --out "$site/favicon.png" res/icon.txt
-platform/web/soundfont.sh /usr/share/sounds/sf2/TimGM6mb.sf2 "$site/soundfont.sf2"
+# The soundfont cut down to the one piano the game plays, with libinstpatch.
+c++ -std=c++20 -O2 -DGLIB_DISABLE_DEPRECATION_WARNINGS \
+  $(pkg-config --cflags libinstpatch-1.0 | sed 's/-I/-isystem /g') \
+  platform/web/soundfont_cut.cpp $(pkg-config --libs libinstpatch-1.0) -o "$out/soundfont_cut"
+"$out/soundfont_cut" /usr/share/sounds/sf2/TimGM6mb.sf2 "$site/soundfont.sf2"
 {
   cat platform/web/page/LICENSES
   echo

@@ -16,7 +16,7 @@ for flag in "$@"; do
     # is), and npm only where no npm is on PATH: a node from elsewhere
     # brings its own, which Debian's npm package would conflict with.
     --web)
-      packages+=(emscripten python3)
+      packages+=(emscripten python3 libinstpatch-dev timgm6mb-soundfont)
       command -v npm >/dev/null || packages+=(npm)
       ;;
     --web-test) packages+=(chromium chromium-driver python3-selenium) ;;

@@ -318,8 +318,32 @@ class GameOverTest(PageTest):
         self.assertTrue(self.js("return window.vanduPage.audio === null"))
 
 
+def site_copy(leave_out=(), add=()):
+    """A folder that serves the site's files but `leave_out`, plus `add` (name, path)."""
+    folder = tempfile.mkdtemp(prefix="vandu-web-")
+    for name in os.listdir(SITE):
+        if name not in leave_out:
+            os.symlink(os.path.join(os.path.abspath(SITE), name), os.path.join(folder, name))
+    for name, path in add:
+        os.symlink(path, os.path.join(folder, name))
+    return folder
+
+
+WHOLE_SOUNDFONT = "whole.sf2"
+
+
 class SoundTest(PageTest):
     autoplay = True
+
+    @classmethod
+    def setUpClass(cls):
+        cls.site = site_copy(add=[(WHOLE_SOUNDFONT, "/usr/share/sounds/sf2/TimGM6mb.sf2")])
+        super().setUpClass()
+
+    @classmethod
+    def tearDownClass(cls):
+        super().tearDownClass()
+        shutil.rmtree(cls.site)
 
     def note_ons(self, log):
         return [m for m in log if m["status"] == 0x90 and m["data2"] > 0]
@@ -352,13 +376,15 @@ class SoundTest(PageTest):
         self.driver.set_script_timeout(60)
         heard = self.driver.execute_async_script(
             OFFLINE_ONSETS, messages, [m["frame"] for m in fanfare], rate,
-            self.js("return window.vanduPage.gain"))
+            self.js("return window.vanduPage.gain"), WHOLE_SOUNDFONT)
         self.assertIsInstance(heard, dict, heard)
         onsets = heard["onsets"]
         self.assertEqual(len(onsets), 12)
         # As loud as on the desktop, whose tunes peak at -11.3 to -5.1 dBFS.
         self.assertGreater(heard["peakDb"], -12)
         self.assertLess(heard["peakDb"], -4)
+        # The page's soundfont, cut to the one piano, sounds as the whole one.
+        self.assertLess(heard["differs"], 1e-6)
         for onset in onsets:
             self.assertIsNotNone(onset, onsets)
             # FluidSynth starts a note at its next 64-frame block: 1.5 ms at most.
@@ -370,11 +396,12 @@ class SoundTest(PageTest):
 # synthesizer module in an OfflineAudioContext, 0.1 s after the first; then
 # again without the note-on at each frame of `onsets`. The two renderings are
 # equal up to where that note starts to sound: for each, the ms from its frame.
+# Last, once more with the soundfont `whole` in place of the page's.
 OFFLINE_ONSETS = """
-const [messages, onsets, rate, gain, done] = arguments;
+const [messages, onsets, rate, gain, whole, done] = arguments;
 const base = messages[0].frame - Math.round(0.1 * rate);
 const length = messages[messages.length - 1].frame - base + Math.round(0.3 * rate);
-async function render(list) {
+async function render(list, soundfont = 'soundfont.sf2') {
   const audio = new OfflineAudioContext(2, length, rate);
   for (const m of ['libfluidsynth-2.4.6.js', 'js-synthesizer.worklet.min.js',
                    'vandu-synth-worklet.js']) await audio.audioWorklet.addModule(m);
@@ -384,7 +411,7 @@ async function render(list) {
   // The messages first: once the synthesizer, loaded after them, says it
   // is ready, every one of them is in its queue.
   for (const m of list) node.port.postMessage([m.frame - base, m.status, m.data1, m.data2]);
-  const font = await (await fetch('soundfont.sf2')).arrayBuffer();
+  const font = await (await fetch(soundfont)).arrayBuffer();
   await new Promise((resolve) => {
     node.port.onmessage = (e) => { if (e.data.type === 'ready') resolve(); };
     node.port.postMessage({type: 'load', soundfont: font, gain}, [font]);
@@ -404,7 +431,11 @@ async function render(list) {
     while (i < length && Math.abs(all[i] - without[i]) < 1e-4) ++i;
     result.push(i < length ? (i - (frame - base)) * 1000 / rate : null);
   }
-  done({onsets: result, peakDb: 20 * Math.log10(peak)});
+  // The page's piano against the same preset in the whole soundfont.
+  const [fromWhole] = await render(messages, whole);
+  let differs = 0;
+  for (let i = 0; i < length; ++i) differs = Math.max(differs, Math.abs(all[i] - fromWhole[i]));
+  done({onsets: result, peakDb: 20 * Math.log10(peak), differs});
 })().catch((e) => done(String(e)));
 """
 
@@ -415,17 +446,13 @@ class NoSoundfontTest(PageTest):
 
     @classmethod
     def setUpClass(cls):
-        cls.folder = tempfile.mkdtemp(prefix="vandu-web-")
-        for name in os.listdir(SITE):
-            if name != "soundfont.sf2":
-                os.symlink(os.path.join(os.path.abspath(SITE), name), os.path.join(cls.folder, name))
-        cls.site = cls.folder
+        cls.site = site_copy(leave_out=["soundfont.sf2"])
         super().setUpClass()
 
     @classmethod
     def tearDownClass(cls):
         super().tearDownClass()
-        shutil.rmtree(cls.folder)
+        shutil.rmtree(cls.site)
 
     def allowed_errors(self, errors):
         return [e for e in errors if "soundfont.sf2" not in e["message"]]
