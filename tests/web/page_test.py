@@ -280,6 +280,40 @@ class StartTest(PageTest):
         self.assertEqual(climbed, sorted(climbed, reverse=True), "one way: up")
         self.assertLess(min(climbed), 22)
 
+    def test_losing_the_focus_releases_the_held_key_and_the_canvas_takes_it_back(self):
+        self.click_start()
+        self.key_down(Keys.UP)
+        try:
+            self.until(lambda: (self.man_row(self.picture()) or 22) <= 19, "the man climbing")
+            self.js("document.getElementById('canvas').blur()")
+            self.until(lambda: self.js("return document.activeElement.id === 'canvas'"),
+                       "the canvas to take the focus back")
+            # The release came with the lost focus: the man stops.
+            stopped_at = self.man_row(self.picture())
+            ticks = self.js("return window.vanduPage.tickLateMs.length")
+            self.until(lambda: self.js("return window.vanduPage.tickLateMs.length") >= ticks + 3,
+                       "three more ticks")
+            self.assertEqual(self.man_row(self.picture()), stopped_at)
+        finally:
+            self.key_up(Keys.UP)
+
+    def test_a_hidden_page_stalls_and_runs_one_overdue_tick_when_shown(self):
+        self.click_start()
+        ticks = lambda: self.js("return window.vanduPage.tickLateMs.length")  # noqa: E731
+        self.until(lambda: ticks() >= 2, "two ticks")
+        self.js("""Object.defineProperty(document, 'hidden', {value: true, configurable: true});
+                   document.dispatchEvent(new Event('visibilitychange'));""")
+        hidden_at = ticks()
+        time.sleep(2.5)  # six tick periods
+        self.assertLessEqual(ticks() - hidden_at, 1, "no ticks while hidden but one in flight")
+        before = ticks()
+        self.js("""Object.defineProperty(document, 'hidden', {value: false, configurable: true});
+                   document.dispatchEvent(new Event('visibilitychange'));""")
+        self.until(lambda: ticks() >= before + 3, "ticks again")
+        late = self.js("return window.vanduPage.tickLateMs")[before:before + 3]
+        self.assertGreater(late[0], 1000, late)  # the one overdue tick, at once
+        self.assertLess(max(late[1:]), 100, late)  # then the rhythm, from it
+
     def test_the_starting_key_is_not_the_games(self):
         # Space opens the page: the game still waits for its first key.
         self.press(Keys.SPACE)

@@ -6,11 +6,16 @@
 // late sounds at once rather than not at all.
 'use strict';
 
+// With no voice sounding for this long (past any reverb tail) and nothing
+// queued, the synthesizer rests: its output is silence without rendering it.
+const kRestAfterS = 2;
+
 class VanduSynth extends AudioWorkletProcessor {
   constructor() {
     super();
     this.synth = null;
     this.queue = [];  // [frame, status, data1, data2], in the order sent
+    this.quietFrames = 0;
     this.port.onmessage = (e) => this.receive(e.data);
   }
 
@@ -63,6 +68,8 @@ class VanduSynth extends AudioWorkletProcessor {
     const out = outputs[0];
     if (!this.synth || out.length < 2) return true;
     const frames = out[0].length;
+    if (!this.queue.length && this.quietFrames > kRestAfterS * sampleRate) return true;
+    this.quietFrames = this.synth.isPlaying() ? 0 : this.quietFrames + frames;
     let done = 0;
     while (this.queue.length && this.queue[0][0] < currentFrame + frames) {
       const message = this.queue.shift();
