@@ -1,22 +1,30 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing VANDU need,
 # when any is missing. Safe to run again: it does nothing when all are there.
+#   install-deps.sh [--test] [--package] [--web] [--web-test]   also what the
+#   tests, packaging, the browser page or its tests need
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config python3
   libgtest-dev libgmock-dev
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-ipafont-gothic
   libfluidsynth-dev timgm6mb-soundfont
+  lowdown
 )
 for flag in "$@"; do
   case "$flag" in
-    --test) packages+=(xvfb xdotool x11-utils openbox imagemagick sox) ;;
+    --test)
+      packages+=(xvfb xdotool x11-utils openbox imagemagick sox)
+      # The installed files' and the package's checkers.
+      packages+=(desktop-file-utils appstream groff-base man-db dpkg-dev file lintian)
+      ;;
+    --package) packages+=(dpkg-dev file) ;;  # dpkg-buildflags, dpkg-shlibdeps
     # The browser page: emscripten (which brings Debian's node where none
     # is), and npm only where no npm is on PATH: a node from elsewhere
     # brings its own, which Debian's npm package would conflict with.
     --web)
-      packages+=(emscripten python3 libinstpatch-dev timgm6mb-soundfont)
+      packages+=(emscripten libinstpatch-dev timgm6mb-soundfont)
       command -v npm >/dev/null || packages+=(npm)
       ;;
     --web-test) packages+=(chromium chromium-driver python3-selenium) ;;
