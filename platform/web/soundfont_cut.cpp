@@ -33,7 +33,11 @@ int OrphansRemove(IpatchSF2* font, GType type) {
   return removed;
 }
 
+// The copy of the input that is read; it goes however the tool ends.
+std::filesystem::path scratch;
+
 [[noreturn]] void Fail(const std::string& what, GError* err) {
+  if (!scratch.empty()) std::filesystem::remove(scratch);
   std::fprintf(stderr, "soundfont_cut: %s: %s\n", what.c_str(), err ? err->message : "failed");
   std::exit(1);
 }
@@ -53,6 +57,7 @@ int main(int argc, char** argv) {
   const fs::path copy = fs::path(argv[2]).concat(".whole");
   fs::copy_file(argv[1], copy, fs::copy_options::overwrite_existing);
   fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write);
+  scratch = copy;
 
   GError* err = nullptr;
   IpatchFileHandle* in = ipatch_file_identify_open(copy.c_str(), &err);
@@ -64,7 +69,8 @@ int main(int argc, char** argv) {
   // Every other preset goes, and with it what only it used.
   std::vector<IpatchItem*> others;
   bool kept = false;
-  IpatchList* presets = ipatch_container_get_children(IPATCH_CONTAINER(font), IPATCH_TYPE_SF2_PRESET);
+  IpatchList* presets =
+      ipatch_container_get_children(IPATCH_CONTAINER(font), IPATCH_TYPE_SF2_PRESET);
   for (GList* p = presets->items; p; p = p->next) {
     int bank = -1, program = -1;
     g_object_get(p->data, "bank", &bank, "program", &program, nullptr);
@@ -74,7 +80,8 @@ int main(int argc, char** argv) {
       others.push_back(IPATCH_ITEM(p->data));
     }
   }
-  if (!kept) Fail("no preset " + std::to_string(keepBank) + ":" + std::to_string(keepProgram), nullptr);
+  if (!kept)
+    Fail("no preset " + std::to_string(keepBank) + ":" + std::to_string(keepProgram), nullptr);
   for (IpatchItem* preset : others) ipatch_item_remove(preset);
   g_object_unref(presets);
   // Then the instruments no preset plays, then the samples no instrument does.
@@ -87,8 +94,8 @@ int main(int argc, char** argv) {
   ipatch_file_close(in);
   g_object_unref(font);
   fs::remove(copy);
-  fs::permissions(argv[2], fs::perms::owner_read | fs::perms::owner_write |
-                               fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(argv[2], fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                               fs::perms::others_read);
   std::printf("soundfont_cut: kept preset %d:%d of %zu (%d instruments, %d samples removed): %s\n",
               keepBank, keepProgram, others.size() + 1, instruments, samples, argv[2]);
   return 0;

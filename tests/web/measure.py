@@ -8,7 +8,8 @@ browsers (5 unless given): navigation to the first frame (the start line),
 to the WebAssembly program being ready, the click to the synthesizer being
 ready and to the game's first picture; the processor time of all the
 browser's processes over 10 s while the game waits for its first key; and
-the lateness of 200 ticks of Timer1. Prints min / median / max.
+the lateness of 200 ticks of Timer1 (in the first three runs); the processor
+time of a browser on an empty page for comparison. Prints min / median / max.
 """
 import gzip
 import os
@@ -92,6 +93,20 @@ def run_once(server, ticks):
         driver.quit()
 
 
+def blank_cpu():
+    """The same over 10 s for a browser showing an empty page: what Chromium takes by itself."""
+    driver = page_test.browser(autoplay=False)
+    try:
+        driver.get("about:blank")
+        time.sleep(1)
+        root = driver.service.process.pid
+        before, start = tree_cpu_ns(root), time.monotonic()
+        time.sleep(10)
+        return (tree_cpu_ns(root) - before) / ((time.monotonic() - start) * 1e9) * 100
+    finally:
+        driver.quit()
+
+
 def spread(values, unit=" ms", digits=1):
     values = sorted(values)
     return (f"{values[0]:.{digits}f} / {statistics.median(values):.{digits}f} / "
@@ -125,6 +140,8 @@ def main():
           spread([r["picture"] for r in results]))
     print("processor use of all the browser's processes, waiting for the first key:",
           spread([r["cpu"] for r in results], " % of one core", 2))
+    print("the same for an empty page (about:blank), 3 runs:",
+          spread([blank_cpu() for _ in range(3)], " % of one core", 2))
     for r in results:
         if "late" in r:
             late = sorted(r["late"])

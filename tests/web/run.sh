@@ -31,6 +31,21 @@ for script in tests/scenarios/*.vsim; do
 done
 echo "web scenarios: $passed passed, $failed failed"
 
+# The soundfont cut leaves the font it reads as it was, keeps one preset and
+# refuses a preset the font does not have.
+cut_ok=1
+cp /usr/share/sounds/sf2/TimGM6mb.sf2 "$work/in.sf2"
+before=$(sha256sum <"$work/in.sf2")
+build-web/soundfont_cut "$work/in.sf2" "$work/out.sf2" >/dev/null || cut_ok=0
+[ "$(sha256sum <"$work/in.sf2")" = "$before" ] || { echo "soundfont_cut changed its input"; cut_ok=0; }
+[ "$(stat -c %s "$work/out.sf2")" -lt $(( $(stat -c %s "$work/in.sf2") / 10 )) ] ||
+  { echo "soundfont_cut kept more than one piano"; cut_ok=0; }
+if build-web/soundfont_cut "$work/in.sf2" "$work/none.sf2" 99 99 2>/dev/null; then
+  echo "soundfont_cut took a preset that is not there"
+  cut_ok=0
+fi
+echo "web soundfont cut: $cut_ok passed, $((1 - cut_ok)) failed"
+
 status=0
 timeout 900 /usr/bin/python3 tests/web/page_test.py build-web/site "${sim[*]}" || status=$?
-[ "$failed" -eq 0 ] && [ "$status" -eq 0 ]
+[ "$failed" -eq 0 ] && [ "$cut_ok" -eq 1 ] && [ "$status" -eq 0 ]
