@@ -314,6 +314,19 @@ class StartTest(PageTest):
         self.assertGreater(late[0], 1000, late)  # the one overdue tick, at once
         self.assertLess(max(late[1:]), 100, late)  # then the rhythm, from it
 
+    def test_the_keys_that_would_move_the_page_do_not(self):
+        self.click_start()
+        prevented = self.js("""
+            const canvas = document.getElementById('canvas');
+            return [[37, 'ArrowLeft'], [40, 'ArrowDown'], [32, 'Space'], [9, 'Tab'], [65, 'KeyA']]
+              .map(([keyCode, code]) => {
+                const e = new KeyboardEvent('keydown', {code, keyCode, bubbles: true, cancelable: true});
+                canvas.dispatchEvent(e);
+                canvas.dispatchEvent(new KeyboardEvent('keyup', {code, keyCode, bubbles: true}));
+                return e.defaultPrevented;
+              });""")
+        self.assertEqual(prevented, [True, True, True, True, False])
+
     def test_the_starting_key_is_not_the_games(self):
         # Space opens the page: the game still waits for its first key.
         self.press(Keys.SPACE)
@@ -325,10 +338,28 @@ class StartTest(PageTest):
 
 
 class GameOverTest(PageTest):
+    def yes_button_centre(self, p):
+        """Where the box's layout puts Yes: the box face's extent and one
+        pixel of frame around it; two 72 x 24 buttons 12 apart, centred,
+        14 pixels above the bottom."""
+        ys = [y for y in range(400) if BOX_FACE in p[y]]
+        xs = [x for x in range(640) if any(p[y][x] == BOX_FACE for y in ys)]
+        left, right, bottom = xs[0] - 1, xs[-1] + 2, ys[-1] + 2
+        return left + (right - left - 156) // 2 + 36, bottom - 14 - 12
+
     def test_return_plays_again_with_the_best_score(self):
         self.game_over()
         p = self.picture()
         score = [row[416:480] for row in p[16:32]]
+        # A press on Yes pushes it; let go off the button, it answers nothing.
+        x, y = self.yes_button_centre(p)
+        canvas = self.driver.find_element(By.ID, "canvas")
+        ActionChains(self.driver).move_to_element_with_offset(canvas, x - 320, y - 200) \
+            .click_and_hold().perform()
+        self.until(lambda: self.picture()[y - 11:y + 12] != p[y - 11:y + 12], "Yes pushed in")
+        ActionChains(self.driver).move_by_offset(0, 60).release().perform()
+        self.until(lambda: self.picture()[y - 11:y + 12] == p[y - 11:y + 12], "Yes raised again")
+        self.assertTrue(self.box_open())
         self.press(Keys.RETURN)
         self.until(lambda: not self.box_open(), "the box to close")
         self.until(lambda: self.banner_shown(self.picture()), "a fresh board")
