@@ -19,7 +19,6 @@
 
 namespace vandu {
 
-inline constexpr std::int64_t kTimer1PeriodNs = 400'000'000;
 // A browser's timer fires a few milliseconds after its time: a wait that
 // starts that late still continues the one before, so a tune keeps its rhythm.
 inline constexpr std::int64_t kWebWaitChainNs = 8'000'000;
