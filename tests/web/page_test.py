@@ -9,7 +9,6 @@ that this file starts and ends by its PID; pixels are read from the canvas's
 640 x 400 picture.
 """
 import base64
-import json
 import os
 import shutil
 import subprocess
@@ -100,19 +99,37 @@ def browser(autoplay, size=(900, 600)):
     return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
 
 
+def site_copy(leave_out=(), add=()):
+    """A folder that serves the site's files but `leave_out`, plus `add` (name, path)."""
+    folder = tempfile.mkdtemp(prefix="vandu-web-")
+    for name in os.listdir(SITE):
+        if name not in leave_out:
+            os.symlink(os.path.join(os.path.abspath(SITE), name), os.path.join(folder, name))
+    for name, path in add:
+        os.symlink(path, os.path.join(folder, name))
+    return folder
+
+
+WHOLE_SOUNDFONT = "whole.sf2"
+
+
 class PageTest(unittest.TestCase):
     autoplay = False
-    site = None
+    # The site as built, or a copy without `leave_out` and with `add` (name, path).
+    leave_out, add = (), ()
 
     @classmethod
     def setUpClass(cls):
-        cls.server = Server(cls.site or SITE)
+        cls.copy = site_copy(cls.leave_out, cls.add) if cls.leave_out or cls.add else None
+        cls.server = Server(cls.copy or SITE)
         cls.driver = browser(cls.autoplay)
 
     @classmethod
     def tearDownClass(cls):
         cls.driver.quit()
         cls.server.stop()
+        if cls.copy:
+            shutil.rmtree(cls.copy)
 
     def setUp(self):
         self.driver.get(self.server.url)
@@ -383,32 +400,9 @@ class GameOverTest(PageTest):
         self.assertTrue(self.js("return window.vanduPage.audio === null"))
 
 
-def site_copy(leave_out=(), add=()):
-    """A folder that serves the site's files but `leave_out`, plus `add` (name, path)."""
-    folder = tempfile.mkdtemp(prefix="vandu-web-")
-    for name in os.listdir(SITE):
-        if name not in leave_out:
-            os.symlink(os.path.join(os.path.abspath(SITE), name), os.path.join(folder, name))
-    for name, path in add:
-        os.symlink(path, os.path.join(folder, name))
-    return folder
-
-
-WHOLE_SOUNDFONT = "whole.sf2"
-
-
 class SoundTest(PageTest):
     autoplay = True
-
-    @classmethod
-    def setUpClass(cls):
-        cls.site = site_copy(add=[(WHOLE_SOUNDFONT, "/usr/share/sounds/sf2/TimGM6mb.sf2")])
-        super().setUpClass()
-
-    @classmethod
-    def tearDownClass(cls):
-        super().tearDownClass()
-        shutil.rmtree(cls.site)
+    add = [(WHOLE_SOUNDFONT, "/usr/share/sounds/sf2/TimGM6mb.sf2")]
 
     def note_ons(self, log):
         return [m for m in log if m["status"] == 0x90 and m["data2"] > 0]
@@ -508,16 +502,7 @@ async function render(list, soundfont = 'soundfont.sf2') {
 class NoSoundfontTest(PageTest):
     """A page whose soundfont is missing plays on silently: no MIDI device."""
     autoplay = True
-
-    @classmethod
-    def setUpClass(cls):
-        cls.site = site_copy(leave_out=["soundfont.sf2"])
-        super().setUpClass()
-
-    @classmethod
-    def tearDownClass(cls):
-        super().tearDownClass()
-        shutil.rmtree(cls.site)
+    leave_out = ["soundfont.sf2"]
 
     def allowed_errors(self, errors):
         return [e for e in errors if "soundfont.sf2" not in e["message"]]
