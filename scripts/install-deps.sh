@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing VANDU need,
 # when any is missing. Safe to run again: it does nothing when all are there.
-#   install-deps.sh [--test | --package]   also what the tests, or packaging, need
+#   install-deps.sh [--test] [--package] [--web] [--web-test]   also what the
+#   tests, packaging, the browser page or its tests need
 set -euo pipefail
 
 packages=(
@@ -11,18 +12,26 @@ packages=(
   libfluidsynth-dev timgm6mb-soundfont
   lowdown
 )
-if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--measure" ]; then
-  packages+=(xvfb xdotool x11-utils openbox imagemagick sox)
-  # The installed files' and the package's checkers.
-  packages+=(desktop-file-utils appstream groff-base man-db dpkg-dev file lintian)
-fi
-if [ "${1:-}" = "--package" ]; then
-  packages+=(dpkg-dev file)  # dpkg-buildflags, dpkg-shlibdeps
-fi
-# The measuring scripts of docs/performance.md also profile with perf.
-if [ "${1:-}" = "--measure" ]; then
-  packages+=(linux-perf)
-fi
+for flag in "$@"; do
+  case "$flag" in
+    --test)
+      packages+=(xvfb xdotool x11-utils openbox imagemagick sox)
+      # The installed files' and the package's checkers.
+      packages+=(desktop-file-utils appstream groff-base man-db dpkg-dev file lintian)
+      ;;
+    --package) packages+=(dpkg-dev file) ;;  # dpkg-buildflags, dpkg-shlibdeps
+    # The measuring scripts of docs/performance.md: the test tools and perf.
+    --measure) packages+=(xvfb xdotool x11-utils imagemagick linux-perf) ;;
+    # The browser page: emscripten (which brings Debian's node where none
+    # is), and npm only where no npm is on PATH: a node from elsewhere
+    # brings its own, which Debian's npm package would conflict with.
+    --web)
+      packages+=(emscripten libinstpatch-dev timgm6mb-soundfont)
+      command -v npm >/dev/null || packages+=(npm)
+      ;;
+    --web-test) packages+=(chromium chromium-driver python3-selenium) ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

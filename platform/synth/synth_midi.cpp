@@ -5,16 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numeric>
-#include <string_view>
 #include <utility>
 
 namespace vandu {
 
 namespace {
 
-constexpr MidiHandle kSynthHandle = 1;
 // The audio stream is taken as restarted when its callback is this far off.
 constexpr std::int64_t kStreamResyncNs = 50'000'000;
 
@@ -22,13 +19,6 @@ void LogSilence() {
   for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) {
     fluid_set_log_function(level, nullptr, nullptr);
   }
-}
-
-void TextCopy(std::string_view from, char* text, std::uint32_t size) {
-  if (size == 0) return;
-  const std::size_t n = std::min<std::size_t>(from.size(), size - 1);
-  std::memcpy(text, from.data(), n);
-  text[n] = '\0';
 }
 
 }  // namespace
@@ -84,39 +74,24 @@ void SynthMidi::Load(const std::filesystem::path& soundfont, double sampleRate) 
   malloc_trim(0);
 }
 
-void SynthMidi::LoadWait() {
+void SynthMidi::LoadWait() const {
   std::call_once(loaded_, [this] {
     if (loader_.joinable()) loader_.join();
   });
 }
 
-bool SynthMidi::Available() {
+bool SynthMidi::Available() const {
   LoadWait();
   return reason_.empty();
 }
 
-const std::string& SynthMidi::Reason() {
+const std::string& SynthMidi::Reason() const {
   LoadWait();
   return reason_;
 }
 
-bool SynthMidi::AudioEnsure() {
-  if (audio_ || !openAudio_) return true;
-  audioError_.clear();
-  std::unique_ptr<AudioOutput> audio = openAudio_(audioError_);
-  if (!audio) return false;
-  latencyNs_ = std::llround(audio->BufferFrames() * nsPerFrame_) + kSynthLatencyMarginNs;
-  // No audio thread runs now: the last one ended with its output.
-  resting_ = false;
-  quietFrames_ = 0;
-  diedAway_.store(false, std::memory_order_relaxed);
-  audio_ = std::move(audio);
-  audio_->Start([this](float* out, int frames) { Render(out, frames); });
-  return true;
-}
-
 void SynthMidi::AudioIdleClose() {
-  if (audio_ && !open_ && DiedAway()) audio_.reset();
+  if (audio_ && !HandleOpen() && DiedAway()) audio_.reset();
 }
 
 void SynthMidi::Render(float* out, int frames) {
@@ -203,91 +178,34 @@ void SynthMidi::Apply(const MidiEvent& event) {
   }
 }
 
-void SynthMidi::Send(const MidiEvent& event) {
-  if (event.status == kMidiSystemReset) {
-    for (auto& channelKeys : sounding_) channelKeys.reset();
+bool SynthMidi::Ready() {
+  if (!Available()) {
+    if (unavailableReport_) std::exchange(unavailableReport_, nullptr)(reason_);
+    return false;
   }
-  auto& keys = sounding_[event.Channel()];
-  if (event.Kind() == kMidiNoteOn && event.data2 > 0) keys.set(event.data1);
-  if (event.Kind() == kMidiNoteOff || (event.Kind() == kMidiNoteOn && event.data2 == 0)) {
-    keys.reset(event.data1);
+  if (audio_ || !openAudio_) return true;
+  std::string error;
+  std::unique_ptr<AudioOutput> audio = openAudio_(error);
+  if (!audio) {
+    // With no audio output to be had there is no device.
+    reason_ = error;
+    if (unavailableReport_) std::exchange(unavailableReport_, nullptr)(reason_);
+    return false;
   }
+  latencyNs_ = std::llround(audio->BufferFrames() * nsPerFrame_) + kSynthLatencyMarginNs;
+  // No audio thread runs now: the last one ended with its output.
+  resting_ = false;
+  quietFrames_ = 0;
+  diedAway_.store(false, std::memory_order_relaxed);
+  audio_ = std::move(audio);
+  audio_->Start([this](float* out, int frames) { Render(out, frames); });
+  return true;
+}
+
+void SynthMidi::Deliver(MidiEvent event) {
+  event.sentNs = clock_.now();
   // With the ring full (no audio callback draining it) the note can only be late.
   if (!queue_.Push(event)) Apply(event);
-}
-
-std::uint32_t SynthMidi::midiOutGetNumDevs() {
-  // With no audio output to be had there is no device.
-  if (Available() && !AudioEnsure()) reason_ = audioError_;
-  if (reason_.empty()) return 1;
-  if (unavailableReport_) std::exchange(unavailableReport_, nullptr)(reason_);
-  return 0;
-}
-
-MidiResult SynthMidi::midiOutOpen(MidiHandle* handle, std::uint32_t deviceId,
-                                  std::uintptr_t /*callback*/, std::uintptr_t /*instance*/,
-                                  std::uint32_t /*flags*/) {
-  if (!Available()) return kSynthErrorUnavailable;
-  if (deviceId != kMidiMapper && deviceId != 0) return kSynthErrorBadDevice;
-  if (open_) return kMidiErrorAllocated;
-  if (!AudioEnsure()) return kSynthErrorUnavailable;
-  open_ = true;
-  *handle = kSynthHandle;
-  return kMidiNoError;
-}
-
-MidiResult SynthMidi::midiOutGetErrorTextA(MidiResult error, char* text, std::uint32_t size) {
-  switch (error) {
-    case kSynthErrorUnavailable:
-      TextCopy(!Available()          ? reason_
-               : audioError_.empty() ? "the synthesizer is not available"
-                                     : audioError_,
-               text, size);
-      break;
-    case kSynthErrorBadDevice:
-      TextCopy("the synthesizer has one output, the mapper", text, size);
-      break;
-    case kMidiErrorAllocated:
-      TextCopy("the synthesizer is already open", text, size);
-      break;
-    case kSynthErrorBadHandle:
-      TextCopy("the handle is not an open synthesizer", text, size);
-      break;
-    default:
-      TextCopy("unknown error", text, size);
-  }
-  return kMidiNoError;
-}
-
-MidiResult SynthMidi::midiOutShortMsg(MidiHandle handle, std::uint32_t message) {
-  if (!open_ || handle != kSynthHandle) return kSynthErrorBadHandle;
-  std::optional<MidiEvent> event = MidiEventUnpack(message, runningStatus_);
-  if (event) {
-    event->sentNs = clock_.now();
-    Send(*event);
-  }
-  return kMidiNoError;
-}
-
-MidiResult SynthMidi::midiOutReset(MidiHandle handle) {
-  if (!open_ || handle != kSynthHandle) return kSynthErrorBadHandle;
-  // Note-offs, not a cut: each key's release rings out, as it would without a reset.
-  const std::int64_t now = clock_.now();
-  for (int channel = 0; channel < static_cast<int>(sounding_.size()); ++channel) {
-    for (int key = 0; key < 128; ++key) {
-      if (!sounding_[channel].test(key)) continue;
-      Send(MidiEvent{now, static_cast<std::uint8_t>(kMidiNoteOff | channel),
-                     static_cast<std::uint8_t>(key), 0});
-    }
-  }
-  return kMidiNoError;
-}
-
-MidiResult SynthMidi::midiOutClose(MidiHandle handle) {
-  if (!open_ || handle != kSynthHandle) return kSynthErrorBadHandle;
-  open_ = false;
-  runningStatus_ = 0;
-  return kMidiNoError;
 }
 
 }  // namespace vandu

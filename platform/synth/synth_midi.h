@@ -12,9 +12,7 @@
 // have died away, so a silent game costs no audio thread.
 #pragma once
 
-#include <array>
 #include <atomic>
-#include <bitset>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -25,7 +23,9 @@
 #include <vector>
 
 #include "midiapi/midiapi.h"
+#include "platform/common/midi_out_port.h"
 #include "platform/common/precise_clock.h"
+#include "platform/common/synth_gain.h"
 #include "platform/synth/audio_output.h"
 #include "platform/synth/event_queue.h"
 #include "platform/synth/stream_clock.h"
@@ -35,13 +35,6 @@ struct _fluid_synth_t;
 
 namespace vandu {
 
-// Open error: the device has no synthesizer or no audio output to play on.
-inline constexpr MidiResult kSynthErrorUnavailable = 6;
-inline constexpr MidiResult kSynthErrorBadDevice = 2;
-inline constexpr MidiResult kSynthErrorBadHandle = 5;
-
-// Loudness of the synthesizer's output; see docs/sound.md for the peaks.
-inline constexpr double kSynthGain = 1.5;
 inline constexpr int kSynthPolyphony = 64;
 // The synthesizer's rate; the audio output converts when its device differs.
 inline constexpr int kSynthSampleRate = 48000;
@@ -58,7 +51,7 @@ struct SynthClock {
   std::function<std::int64_t()> now = MonotonicNowNs;
 };
 
-class SynthMidi final : public MidiApi {
+class SynthMidi final : public MidiOutPort {
  public:
   // Loads `soundfont` into a synthesizer rendering at `sampleRate`, on a
   // thread of its own. When the soundfont can't be loaded the device is
@@ -75,9 +68,9 @@ class SynthMidi final : public MidiApi {
   SynthMidi& operator=(const SynthMidi&) = delete;
 
   // Both wait for the soundfont.
-  bool Available();
+  bool Available() const override;
   // Why the device is unavailable; empty when it is available.
-  const std::string& Reason();
+  const std::string& Reason() const;
 
   // Fills `out` with `frames` interleaved stereo frames, applying each queued
   // message at its sample. Once every voice has ended and the output has
@@ -98,21 +91,14 @@ class SynthMidi final : public MidiApi {
     unavailableReport_ = std::move(report);
   }
 
-  // MidiApi
-  std::uint32_t midiOutGetNumDevs() override;
-  MidiResult midiOutOpen(MidiHandle* handle, std::uint32_t deviceId, std::uintptr_t callback,
-                         std::uintptr_t instance, std::uint32_t flags) override;
-  MidiResult midiOutGetErrorTextA(MidiResult error, char* text, std::uint32_t size) override;
-  MidiResult midiOutShortMsg(MidiHandle handle, std::uint32_t message) override;
-  MidiResult midiOutReset(MidiHandle handle) override;
-  MidiResult midiOutClose(MidiHandle handle) override;
-
  private:
+  std::string UnavailableText() const override { return Reason(); }
+  // Opens the audio output if it is closed; a failure makes the device
+  // unavailable, and is told once.
+  bool Ready() override;
+  void Deliver(MidiEvent event) override;
   void Load(const std::filesystem::path& soundfont, double sampleRate);
-  void LoadWait();
-  // Opens the audio output if it is closed; false when it can't be.
-  bool AudioEnsure();
-  void Send(const MidiEvent& event);
+  void LoadWait() const;
   void Apply(const MidiEvent& event);
   void Synthesize(float* out, int from, int to);
   // Notes whether the block just rendered was silent with no voice left.
@@ -126,22 +112,18 @@ class SynthMidi final : public MidiApi {
   EventQueue queue_;
   _fluid_hashtable_t* settings_ = nullptr;
   _fluid_synth_t* synth_ = nullptr;
-  std::thread loader_;
-  std::once_flag loaded_;
+  // Waited for by the first call that needs the synthesizer, whichever.
+  mutable std::thread loader_;
+  mutable std::once_flag loaded_;
 
   // Audio thread only.
   std::int64_t quietFrames_ = 0;
-  std::int64_t diedAwayFrames_ = 0;
   bool resting_ = false;  // writing silence without the synthesizer
   // Written by the audio thread, read by the game's.
   std::atomic<bool> diedAway_{false};
 
   // Game thread only.
-  bool open_ = false;
-  std::uint8_t runningStatus_ = 0;
-  std::array<std::bitset<128>, 16> sounding_{};  // keys on, per channel
   AudioOpener openAudio_;
-  std::string audioError_;
   std::function<void(const std::string&)> unavailableReport_;
 
   std::unique_ptr<AudioOutput> audio_;  // last: its callback stops first
