@@ -11,6 +11,8 @@ packages=(
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xdotool x11-utils openbox imagemagick sox)
+  # The fuzz targets: clang with libFuzzer (in its runtime package).
+  packages+=(clang libclang-rt-14-dev)
 fi
 
 missing=()
