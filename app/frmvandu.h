@@ -121,7 +121,7 @@ class frmvandu {
   // The man leaves his cell and is drawn on ManPos + step.
   void ManStep(Integer step);
   // Asks the game-over question; returns after a Yes (restarted), ends on a No.
-  void GameOverAsk(std::string_view message);
+  void GameOverAsk(Platform::GameOver why, std::string_view message);
 
   Platform& platform_;
   std::array<Cell, kCellCount> Image1{};

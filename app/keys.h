@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/common/virtual_keys.h"
+
 namespace vandu {
 
 inline constexpr std::int16_t kCommandNone = 0;
@@ -21,12 +23,12 @@ struct KeyCommand {
 };
 
 inline constexpr std::array<KeyCommand, 6> kKeyCommands = {{
-    {37, kCommandLeft},
-    {38, kCommandUp},
-    {39, kCommandRight},
-    {40, kCommandDown},
-    {90, kCommandTrapLeft},
-    {88, kCommandTrapRight},
+    {vk::kLeft, kCommandLeft},
+    {vk::kUp, kCommandUp},
+    {vk::kRight, kCommandRight},
+    {vk::kDown, kCommandDown},
+    {vk::kZ, kCommandTrapLeft},
+    {vk::kX, kCommandTrapRight},
 }};
 
 std::optional<std::int16_t> CommandForKey(std::int16_t keyCode);

@@ -21,7 +21,8 @@ void frmvandu::EatenDraw(Integer cell) {
   for (const JawCell& j : kJaws) PictureSet(cell + j.offset, j.frame2);
 }
 
-void frmvandu::GameOverAsk(std::string_view message) {
+void frmvandu::GameOverAsk(Platform::GameOver why, std::string_view message) {
+  platform_.GameOverTold(why);
   std::string prompt(message);
   prompt += kTryAgain;
   if (!platform_.AskYesNo(kWindowCaption, prompt)) platform_.EndProgram();
@@ -31,12 +32,12 @@ void frmvandu::GameOverAsk(std::string_view message) {
 void frmvandu::EndEaten(Integer cell) {
   EatenDraw(cell);
   TunePlay(kTuneWarnOrEaten);
-  GameOverAsk(kEatenMessage);
+  GameOverAsk(Platform::GameOver::Eaten, kEatenMessage);
 }
 
 void frmvandu::EndBaseLost() {
   TunePlay(kTuneBaseLost);
-  GameOverAsk(kBaseLostMessage);
+  GameOverAsk(Platform::GameOver::BaseLost, kBaseLostMessage);
 }
 
 void frmvandu::GameRestart() {

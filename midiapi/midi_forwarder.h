@@ -23,7 +23,6 @@ class MidiForwarder : public MidiApi {
   }
   MidiResult midiOutReset(MidiHandle handle) override { return output_.midiOutReset(handle); }
   MidiResult midiOutClose(MidiHandle handle) override { return output_.midiOutClose(handle); }
-  void Sleep(std::uint32_t ms) override { output_.Sleep(ms); }
 
  protected:
   MidiApi& output_;

@@ -39,8 +39,6 @@ class MidiApi {
   virtual MidiResult midiOutReset(MidiHandle handle) = 0;
   // Releases the output.
   virtual MidiResult midiOutClose(MidiHandle handle) = 0;
-  // Suspends the calling thread for `ms` milliseconds (note lengths).
-  virtual void Sleep(std::uint32_t ms) = 0;
 };
 
 }  // namespace vandu

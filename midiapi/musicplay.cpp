@@ -15,8 +15,9 @@ constexpr std::string_view kStatusNotFour = "Fumen not True *4";
 constexpr std::string_view kStatusCannotPlay = "Fumen Can not Play ";
 
 // Plays every note; returns the status for the first note that has no key.
-std::string_view NotesPlay(MidiApi& midi, MidiHandle handle, const std::u32string& text,
-                           int wholeNoteMs) {
+// Each note waits through the platform's one Sleep, like the eaten pause.
+std::string_view NotesPlay(Platform& platform, MidiApi& midi, MidiHandle handle,
+                           const std::u32string& text, int wholeNoteMs) {
   const std::size_t notes = text.size() / kFumenNoteChars;
   // A longer tune would overflow the player's 16-bit note counter: refused whole.
   if (notes > kFumenMostNotes) return kStatusCannotPlay;
@@ -27,12 +28,12 @@ std::string_view NotesPlay(MidiApi& midi, MidiHandle handle, const std::u32strin
     if (!rest && !offset) return kStatusCannotPlay;
     const int ms = FumenNoteMs(wholeNoteMs, FumenDivisor(note[1], note[2]), note[3] == U'1');
     if (rest) {
-      midi.Sleep(static_cast<std::uint32_t>(ms));
+      platform.Sleep(ms);
       continue;
     }
     const int key = kMiddleC + *offset;
     midi.midiOutShortMsg(handle, MidiMessagePack(kNoteOn, key, kNoteOnVelocity));
-    midi.Sleep(static_cast<std::uint32_t>(ms));
+    platform.Sleep(ms);
     midi.midiOutShortMsg(handle, MidiMessagePack(kNoteOff, key, kNoteOffVelocity));
   }
   return kStatusSuccess;
@@ -57,7 +58,8 @@ std::string frmvandu::MusicPlay(std::string_view fumen, const Long& hWnd, Intege
   if (Kihonlong == 0) Kihonlong = kDefaultWholeNoteMs;
   const std::u32string text = FumenCharacters(fumen);
   std::string_view status = kStatusNotFour;
-  if (text.size() % kFumenNoteChars == 0) status = NotesPlay(midi, handle, text, Kihonlong);
+  if (text.size() % kFumenNoteChars == 0)
+    status = NotesPlay(platform_, midi, handle, text, Kihonlong);
   midi.midiOutReset(handle);
   midi.midiOutClose(handle);
   return std::string(status);

@@ -15,6 +15,7 @@ class Platform {
   virtual ~Platform() = default;
 
   // Blocks the game's thread for `ms` milliseconds; no events are handled.
+  // The one wait of the game: every note of a tune and the eaten pause.
   virtual void Sleep(int ms) = 0;
   // Handles the window's pending events (repaint, keys) and returns.
   virtual void DoEvents() = 0;
@@ -45,6 +46,10 @@ class Platform {
   // Told after each tune the game plays, with the player's status text.
   // The game itself ignores the status; a trace may record it.
   virtual void TunePlayed(std::string_view /*fumen*/, std::string_view /*status*/) {}
+  // Told which game over the question that follows is about; a trace may
+  // record it. The question itself is the same box either way.
+  enum class GameOver { Eaten, BaseLost };
+  virtual void GameOverTold(GameOver /*why*/) {}
 };
 
 }  // namespace vandu

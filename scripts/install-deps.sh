@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing VANDU need,
 # when any is missing. Safe to run again: it does nothing when all are there.
+#   install-deps.sh [--test | --package]   also what the tests, or packaging, need
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config python3
   libgtest-dev libgmock-dev
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-ipafont-gothic
   libfluidsynth-dev timgm6mb-soundfont
+  lowdown
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xdotool x11-utils openbox imagemagick sox)
   # The fuzz targets: clang with libFuzzer (in its runtime package).
   packages+=(clang libclang-rt-14-dev)
+  # The installed files' and the package's checkers.
+  packages+=(desktop-file-utils appstream groff-base man-db dpkg-dev file lintian)
+fi
+if [ "${1:-}" = "--package" ]; then
+  packages+=(dpkg-dev file)  # dpkg-buildflags, dpkg-shlibdeps
 fi
 
 missing=()

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/precise_clock.h"
+#include "platform/common/precise_clock.h"
 
 namespace vandu {
 

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "app/frmvandu.h"
+#include "platform/common/tick_schedule.h"
 #include "platform/sdl/sdl_platform.h"
-#include "platform/sdl/tick_schedule.h"
 
 namespace vandu {
 

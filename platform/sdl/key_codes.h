@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
+#include "platform/common/virtual_keys.h"
+
 namespace vandu {
 
-// Code passed for keys that have no virtual-key code of their own.
-inline constexpr std::int16_t kVirtualKeyUnknown = 0xFF;
-
+// vk::kUnknown for keys that have no virtual-key code of their own.
 std::int16_t VirtualKeyFor(SDL_Keycode key);
 // The same with the modifiers: with NumLock off the keypad's digits are the
 // arrows, Home, End, Page Up/Down, Insert and Delete they are printed with.

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/precise_clock.h"
+#include "platform/common/precise_clock.h"
 
 namespace vandu {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/sdl/cell_mask.h"
+#include "platform/common/cell_mask.h"
 #include "res/pictures.h"
 
 namespace vandu {
@@ -19,13 +19,7 @@ constexpr SDL_Color kBoxFace = {212, 208, 200, 255};
 constexpr SDL_Color kBoxShadow = {128, 128, 128, 255};
 constexpr SDL_Color kBoxDark = {64, 64, 64, 255};
 constexpr SDL_Color kTitleBar = {10, 36, 106, 255};
-constexpr int kCellPx = kCellTwips / kTwipsPerPixel;
-constexpr double kPixelsPerPoint = 96.0 / 72.0;
 constexpr int kBoxFontPx = 16;  // 12 pt
-
-int PixelsOf(int twips) {
-  return twips / kTwipsPerPixel;
-}
 
 std::uint32_t Packed(SDL_Color c) {
   return (c.r << 16) | (c.g << 8) | c.b;
@@ -79,17 +73,14 @@ Renderer::Renderer(SDL_Renderer* renderer, const FontFile& font) : renderer_(ren
     if (!f) Fail("cannot open the labels' font");
     fonts_[px] = std::move(f);
   };
-  for (const LabelBox& box : kLabelBoxes)
-    open(static_cast<int>(std::lround(box.points * kPixelsPerPoint)));
+  for (const LabelBox& box : kLabelBoxes) open(LabelFontPixels(box));
   open(kBoxFontPx);
   boxFont_ = fonts_[kBoxFontPx].get();
 }
 
-Renderer::Shown Renderer::ShownOf(const frmvandu& form, const QuestionBox* box) const {
+Renderer::Shown Renderer::ShownOf(const BoardView& board, const QuestionBox* box) const {
   Shown s;
-  for (int i = kFirstCell; i <= kLastCell; ++i) s.pictures[i - kFirstCell] = form.CellAt(i).Picture;
-  for (std::size_t k = 0; k < kLabelBoxes.size(); ++k)
-    s.captions[k] = form.LabelOf(kLabelBoxes[k].id).Caption;
+  s.board = board.Snapshot();
   if (box) {
     s.boxOpen = true;
     s.focus = box->Focus();
@@ -98,24 +89,24 @@ Renderer::Shown Renderer::ShownOf(const frmvandu& form, const QuestionBox* box) 
   return s;
 }
 
-void Renderer::Paint(const frmvandu& form, const QuestionBox* box, bool force) {
-  Shown now = ShownOf(form, box);
+void Renderer::Paint(const BoardView& board, const QuestionBox* box, bool force) {
+  Shown now = ShownOf(board, box);
   if (!force && shown_ && *shown_ == now) return;
-  PictureDraw(form, box);
+  PictureDraw(now.board, box);
   WindowPresent();
   shown_ = std::move(now);
 }
 
-void Renderer::PictureDraw(const frmvandu& form, const QuestionBox* box) {
+void Renderer::PictureDraw(const BoardSnapshot& board, const QuestionBox* box) {
   SDL_SetRenderTarget(renderer_, picture_.get());
   ColourSet(renderer_, kBlack);
   SDL_RenderClear(renderer_);
   for (auto& [key, cached] : texts_) cached.used = false;
   for (const Layer& layer : kBackToFront) {
     if (layer.isLabel) {
-      LabelDraw(LabelBoxOf(layer.label), form.LabelOf(layer.label).Caption);
+      LabelDraw(LabelBoxOf(layer.label), board.Caption(layer.label));
     } else {
-      CellsDraw(form, layer.firstCell, layer.lastCell);
+      CellsDraw(board, layer.firstCell, layer.lastCell);
     }
   }
   if (box) BoxDraw(*box);
@@ -123,17 +114,18 @@ void Renderer::PictureDraw(const frmvandu& form, const QuestionBox* box) {
   SDL_SetRenderTarget(renderer_, nullptr);
 }
 
-void Renderer::CellsDraw(const frmvandu& form, int first, int last) {
+void Renderer::CellsDraw(const BoardSnapshot& board, int first, int last) {
   for (int i = first; i <= last; ++i) {
-    const auto found = cellTextures_.find(form.CellAt(i).Picture);
+    const auto found = cellTextures_.find(board.PictureAt(i));
     if (found == cellTextures_.end()) continue;  // no picture: what lies behind shows
-    const SDL_Rect cell = {CellColumn(i) * kCellPx, CellRow(i) * kCellPx, kCellPx, kCellPx};
+    const SDL_Rect cell = {CellColumn(i) * kCellPixels, CellRow(i) * kCellPixels, kCellPixels,
+                           kCellPixels};
     SDL_RenderCopy(renderer_, found->second.get(), nullptr, &cell);
   }
 }
 
 void Renderer::LabelDraw(const LabelBox& box, const std::string& caption) {
-  TTF_Font* font = fonts_[static_cast<int>(std::lround(box.points * kPixelsPerPoint))].get();
+  TTF_Font* font = fonts_[LabelFontPixels(box)].get();
   // Numbers and texts alike start at the box's left edge.
   TextDraw(font, caption, kGreen, PixelsOf(box.left), PixelsOf(box.top), PixelsOf(box.width),
            PixelsOf(box.height));

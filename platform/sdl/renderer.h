@@ -1,7 +1,7 @@
 // Draws the window: the board cells, the six labels in their front-to-back
 // order and, while it is open, the question box; then scales the 640 x 400
 // picture into the window, aspect kept, letterboxed in black. It reads the
-// window object and decides nothing.
+// board view and decides nothing.
 #pragma once
 
 #include <SDL.h>
@@ -15,14 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "app/frmvandu.h"
+#include "platform/common/board_view.h"
+#include "platform/common/question_box.h"
 #include "platform/sdl/font_lookup.h"
-#include "platform/sdl/question_box.h"
 
 namespace vandu {
-
-inline constexpr int kPictureWidth = kClientWidthTwips / kTwipsPerPixel;    // 640
-inline constexpr int kPictureHeight = kClientHeightTwips / kTwipsPerPixel;  // 400
 
 struct TextureFree {
   void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
@@ -40,7 +37,7 @@ class Renderer {
 
   // Brings the window up to date. Draws only when what the window shows has
   // changed since the last time, or when `force` (the window was exposed).
-  void Paint(const frmvandu& form, const QuestionBox* box, bool force);
+  void Paint(const BoardView& board, const QuestionBox* box, bool force);
   // Measures the box's texts and places it.
   QuestionLayout LayoutFor(const QuestionBox& box);
   // Maps a point of the window (as mouse events give it) to the 640 x 400 picture.
@@ -51,16 +48,15 @@ class Renderer {
  private:
   // What the window showed last: the pictures, the captions and the box.
   struct Shown {
-    std::array<std::int16_t, kCellCount> pictures{};
-    std::array<std::string, kLabelBoxes.size()> captions;
+    BoardSnapshot board;
     bool boxOpen = false;
     QuestionBox::Button focus{};
     int pushed = -1;
     bool operator==(const Shown&) const = default;
   };
-  Shown ShownOf(const frmvandu& form, const QuestionBox* box) const;
-  void PictureDraw(const frmvandu& form, const QuestionBox* box);
-  void CellsDraw(const frmvandu& form, int first, int last);
+  Shown ShownOf(const BoardView& board, const QuestionBox* box) const;
+  void PictureDraw(const BoardSnapshot& board, const QuestionBox* box);
+  void CellsDraw(const BoardSnapshot& board, int first, int last);
   void LabelDraw(const LabelBox& box, const std::string& caption);
   void BoxDraw(const QuestionBox& box);
   void ButtonDraw(const BoxRect& r, const char* caption, bool focused, bool pushed);

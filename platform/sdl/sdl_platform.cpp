@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/precise_clock.h"
+#include "platform/common/precise_clock.h"
 #include "platform/sdl/font_lookup.h"
 #include "platform/sdl/key_codes.h"
 #include "platform/sdl/quit_watch.h"
@@ -16,8 +16,6 @@
 namespace vandu {
 
 namespace {
-
-constexpr std::int64_t kNsPerMs = 1'000'000;
 
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "vandu: %s: %s\n", what, SDL_GetError());
@@ -52,8 +50,7 @@ void UnusedEventsIgnore() {
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(MidiApi& midi)
-    : midi_(midi, [this](std::uint32_t ms) { Sleep(static_cast<int>(ms)); }) {
+SdlPlatform::SdlPlatform(MidiApi& midi) : midi_(midi) {
   // The software renderer without a GL context: a few megabytes, not a hundred.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -164,12 +161,12 @@ bool SdlPlatform::PendingEventsHandle() {
 }
 
 void SdlPlatform::Paint() {
-  if (form_) painter_->Paint(*form_, nullptr, exposed_);
+  if (form_) painter_->Paint(BoardView(*form_), nullptr, exposed_);
   exposed_ = false;
 }
 
 void SdlPlatform::Sleep(int ms) {
-  SleepUntilWatchingQuit(MonotonicNowNs() + ms * kNsPerMs, [this] { EndProgram(); });
+  SleepUntilWatchingQuit(sleepChain_.DeadlineFor(MonotonicNowNs(), ms), [this] { EndProgram(); });
 }
 
 void SdlPlatform::DoEvents() {
@@ -205,7 +202,7 @@ bool SdlPlatform::AskYesNo(std::string_view title, std::string_view prompt) {
   QuestionBox box(title, prompt);
   box.LayoutSet(painter_->LayoutFor(box));
   for (;;) {
-    painter_->Paint(*form_, &box, exposed_);
+    painter_->Paint(BoardView(*form_), &box, exposed_);
     exposed_ = false;
     SDL_Event event;
     if (!SDL_WaitEvent(&event)) continue;

@@ -11,8 +11,8 @@
 #include <random>
 
 #include "app/frmvandu.h"
+#include "platform/common/sleep_chain.h"
 #include "platform/platform.h"
-#include "platform/sdl/midi_outputs.h"
 #include "platform/sdl/renderer.h"
 
 namespace vandu {
@@ -89,7 +89,8 @@ class SdlPlatform final : public Platform {
   bool frameFixPending_ = false;
   bool keyPreview_ = false;
   std::mt19937_64 random_;
-  SleepRedirectedMidi midi_;
+  SleepChain sleepChain_;
+  MidiApi& midi_;
 };
 
 }  // namespace vandu

@@ -15,8 +15,14 @@ constexpr MidiHandle kSimHandle = 1;
 }  // namespace
 
 void SimPlatform::Sleep(int ms) {
-  trace_ << "pause " << ms << '\n';
-  if (ms > 0) nowMs_ += ms;
+  if (!midiOpen_) {
+    trace_ << "pause " << ms << '\n';
+    if (ms > 0) nowMs_ += ms;
+    return;
+  }
+  if (midiCallsTraced_) trace_ << "sleep " << ms << '\n';
+  nowMs_ += ms;
+  tuneSleptMs_ += ms;
 }
 
 void SimPlatform::AnswerQueue(bool yes, std::uint64_t count) {
@@ -28,12 +34,12 @@ void SimPlatform::AnswerQueue(bool yes, std::uint64_t count) {
   }
 }
 
-bool SimPlatform::AskYesNo(std::string_view /*title*/, std::string_view prompt) {
+bool SimPlatform::AskYesNo(std::string_view /*title*/, std::string_view /*prompt*/) {
   if (answers_.empty()) throw NoAnswerQueued{};
   const bool yes = answers_.front().yes;
   if (--answers_.front().count == 0) answers_.pop_front();
-  const bool eaten = prompt.substr(0, kEatenMessage.size()) == kEatenMessage;
-  trace_ << "ask " << (eaten ? "eaten" : "baselost") << (yes ? " yes" : " no") << '\n';
+  trace_ << "ask " << (gameOver_ == GameOver::Eaten ? "eaten" : "baselost")
+         << (yes ? " yes" : " no") << '\n';
   return yes;
 }
 
@@ -67,6 +73,7 @@ MidiResult SimPlatform::midiOutOpen(MidiHandle* handle, std::uint32_t /*deviceId
   if (midiCallsTraced_) trace_ << "midi open\n";
   if (midiMode_ != MidiMode::Ok) return kMidiErrorAllocated;
   *handle = kSimHandle;
+  midiOpen_ = true;
   return kMidiNoError;
 }
 
@@ -95,13 +102,8 @@ MidiResult SimPlatform::midiOutReset(MidiHandle /*handle*/) {
 
 MidiResult SimPlatform::midiOutClose(MidiHandle /*handle*/) {
   if (midiCallsTraced_) trace_ << "midi close\n";
+  midiOpen_ = false;
   return kMidiNoError;
-}
-
-void SimPlatform::Sleep(std::uint32_t ms) {
-  if (midiCallsTraced_) trace_ << "sleep " << ms << '\n';
-  nowMs_ += ms;
-  tuneSleptMs_ += ms;
 }
 
 }  // namespace vandu

@@ -29,7 +29,7 @@ class SimPlatform final : public Platform, public MidiApi {
   // Queues `count` answers to the game-over questions, used oldest first.
   void AnswerQueue(bool yes, std::uint64_t count);
   bool AnswerQueued() const { return !answers_.empty(); }
-  // While on, every MIDI and note sleep call is printed as it happens.
+  // While on, every MIDI call and every wait inside a tune is printed as it happens.
   // A tune's sleep total then starts afresh, so it counts only the game's own tunes.
   void MidiCallsTrace(bool on) {
     midiCallsTraced_ = on;
@@ -53,6 +53,7 @@ class SimPlatform final : public Platform, public MidiApi {
   void Randomize() override {}  // the script's stream goes on unchanged
   MidiApi& Midi() override { return *this; }
   void TunePlayed(std::string_view fumen, std::string_view status) override;
+  void GameOverTold(GameOver why) override { gameOver_ = why; }
 
   // MidiApi
   std::uint32_t midiOutGetNumDevs() override;
@@ -62,7 +63,6 @@ class SimPlatform final : public Platform, public MidiApi {
   MidiResult midiOutShortMsg(MidiHandle handle, std::uint32_t message) override;
   MidiResult midiOutReset(MidiHandle handle) override;
   MidiResult midiOutClose(MidiHandle handle) override;
-  void Sleep(std::uint32_t ms) override;
 
   float WindowTop() const { return windowTop_; }
   float WindowLeft() const { return windowLeft_; }
@@ -79,6 +79,8 @@ class SimPlatform final : public Platform, public MidiApi {
   std::deque<AnswerRun> answers_;
   MidiMode midiMode_ = MidiMode::Ok;
   bool midiCallsTraced_ = false;
+  bool midiOpen_ = false;  // a wait while the output is open is a note's
+  GameOver gameOver_ = GameOver::Eaten;
   std::int64_t nowMs_ = 0;
   std::int64_t tuneSleptMs_ = 0;
   float windowTop_ = 0, windowLeft_ = 0;

@@ -14,9 +14,6 @@ namespace vandu {
 namespace {
 
 constexpr MidiHandle kSynthHandle = 1;
-// A sleep that starts this soon after the previous one ended continues from
-// its deadline, so the time spent sending messages doesn't add up over a tune.
-constexpr std::int64_t kSleepChainNs = 1'000'000;
 // The audio stream is taken as restarted when its callback is this far off.
 constexpr std::int64_t kStreamResyncNs = 50'000'000;
 
@@ -195,15 +192,6 @@ MidiResult SynthMidi::midiOutClose(MidiHandle handle) {
   open_ = false;
   runningStatus_ = 0;
   return kMidiNoError;
-}
-
-void SynthMidi::Sleep(std::uint32_t ms) {
-  const std::int64_t now = clock_.now();
-  const bool chained =
-      lastDeadlineNs_ >= 0 && now >= lastDeadlineNs_ && now - lastDeadlineNs_ < kSleepChainNs;
-  const std::int64_t deadline = (chained ? lastDeadlineNs_ : now) + std::int64_t{ms} * 1'000'000;
-  lastDeadlineNs_ = deadline;
-  clock_.sleepUntil(deadline);
 }
 
 }  // namespace vandu

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "midiapi/midiapi.h"
-#include "platform/precise_clock.h"
+#include "platform/common/precise_clock.h"
 #include "platform/synth/event_queue.h"
 #include "platform/synth/stream_clock.h"
 
@@ -39,7 +39,6 @@ inline constexpr double kSynthGain = 1.5;
 // Where the time comes from; tests drive a fake clock and render offline.
 struct SynthClock {
   std::function<std::int64_t()> now = MonotonicNowNs;
-  std::function<void(std::int64_t deadlineNs)> sleepUntil = SleepUntilNs;
 };
 
 class SynthMidi final : public MidiApi {
@@ -73,7 +72,6 @@ class SynthMidi final : public MidiApi {
   MidiResult midiOutShortMsg(MidiHandle handle, std::uint32_t message) override;
   MidiResult midiOutReset(MidiHandle handle) override;
   MidiResult midiOutClose(MidiHandle handle) override;
-  void Sleep(std::uint32_t ms) override;
 
  private:
   void Send(const MidiEvent& event);
@@ -93,7 +91,6 @@ class SynthMidi final : public MidiApi {
   bool open_ = false;
   std::uint8_t runningStatus_ = 0;
   std::array<std::bitset<128>, 16> sounding_{};  // keys on, per channel
-  std::int64_t lastDeadlineNs_ = -1;
 
   std::unique_ptr<SdlAudioOut> audio_;  // last: its callback stops first
 };

@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "app/frmvandu.h"
-#include "platform/sdl/cell_mask.h"
+#include "platform/common/cell_mask.h"
 #include "platform/sdl/key_codes.h"
-#include "platform/sdl/midi_outputs.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/synth/synth_midi.h"
 
@@ -76,7 +75,6 @@ class OneDeviceMidi final : public MidiApi {
     if (onTuneEnd) std::exchange(onTuneEnd, nullptr)();
     return kMidiNoError;
   }
-  void Sleep(std::uint32_t) override {}  // never called: the platform waits itself
 };
 
 class DesktopTest : public ::testing::Test {
@@ -85,7 +83,7 @@ class DesktopTest : public ::testing::Test {
   DesktopTest() : platform_(midi_), form_(platform_) { platform_.FormAttach(form_); }
 
   std::vector<std::uint32_t> Picture() {
-    platform_.Painter().Paint(form_, nullptr, true);
+    platform_.Painter().Paint(BoardView(form_), nullptr, true);
     return platform_.Painter().PictureRead();
   }
   static std::uint32_t At(const std::vector<std::uint32_t>& p, int x, int y) {
@@ -298,7 +296,7 @@ TEST_F(DesktopTest, EatenGameOverAnsweredYesBringsAFreshBoardWithTheBestScore) {
 // status 0 from inside the wait, long before the wait would have ended.
 struct EndingCase {
   const char* name;
-  void (*wait)(SdlPlatform&);
+  void (*wait)(SdlPlatform&, frmvandu&);
   bool closeWhileWaiting;  // else the close is already queued when the wait begins
 };
 
@@ -310,7 +308,8 @@ class DesktopEndingTest : public ::testing::TestWithParam<EndingCase> {
 TEST_P(DesktopEndingTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
   EXPECT_EXIT(
       {
-        SynthMidi midi("no MIDI output");
+        OneDeviceMidi midi;
+        midi.devices = 1;  // a tune then waits for its notes
         SdlPlatform platform(midi);
         frmvandu form(platform);
         platform.FormAttach(form);
@@ -324,7 +323,7 @@ TEST_P(DesktopEndingTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
         } else {
           Push({close});
         }
-        GetParam().wait(platform);
+        GetParam().wait(platform, form);
         std::exit(3);
       },
       ::testing::ExitedWithCode(0), "");
@@ -333,10 +332,16 @@ TEST_P(DesktopEndingTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DesktopEndingTest,
     ::testing::Values(
-        EndingCase{"DuringANote", [](SdlPlatform& p) { p.Midi().Sleep(5000); }, true},
-        EndingCase{"DuringTheEatenPause", [](SdlPlatform& p) { p.Sleep(5000); }, true},
-        EndingCase{"InTheQuestion", [](SdlPlatform& p) { p.AskYesNo("VANDU", "?"); }, true},
-        EndingCase{"InTheEventProcessing", [](SdlPlatform& p) { p.DoEvents(); }, false}),
+        EndingCase{"DuringANote",
+                   [](SdlPlatform&, frmvandu& f) {
+                     Integer wholeNoteMs = 0;
+                     f.MusicPlay("E01 ", f.hWnd, wholeNoteMs);  // 2 s
+                   },
+                   true},
+        EndingCase{"DuringTheEatenPause", [](SdlPlatform& p, frmvandu&) { p.Sleep(5000); }, true},
+        EndingCase{"InTheQuestion", [](SdlPlatform& p, frmvandu&) { p.AskYesNo("VANDU", "?"); },
+                   true},
+        EndingCase{"InTheEventProcessing", [](SdlPlatform& p, frmvandu&) { p.DoEvents(); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

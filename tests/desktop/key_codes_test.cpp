@@ -24,7 +24,7 @@ TEST(KeyCodes, SdlKeysBecomeVirtualKeys) {
       {SDLK_TAB, 9},     {SDLK_LSHIFT, 16},
       {SDLK_RCTRL, 17},  {SDLK_F1, 112},
       {SDLK_F12, 123},   {SDLK_KP_5, 101},
-      {SDLK_DELETE, 46}, {SDLK_AUDIOPLAY, kVirtualKeyUnknown},
+      {SDLK_DELETE, 46}, {SDLK_AUDIOPLAY, vk::kUnknown},
   };
   for (const KeyCase& c : cases) {
     EXPECT_EQ(VirtualKeyFor(c.key), c.virtualKey) << SDL_GetKeyName(c.key);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/frmvandu.h"
-#include "platform/precise_clock.h"
+#include "platform/common/precise_clock.h"
 #include "platform/sdl/event_loop.h"
 #include "platform/synth/synth_midi.h"
 

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sdl/cell_mask.h"
+#include "platform/common/cell_mask.h"
 
 namespace vandu {
 namespace {

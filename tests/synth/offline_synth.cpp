@@ -3,8 +3,7 @@
 namespace vandu {
 
 OfflineSynth::OfflineSynth(const std::filesystem::path& soundfont)
-    : synth_(soundfont, kOfflineRate, kOfflineLatencyNs,
-             SynthClock{[this] { return nowNs_; }, [this](std::int64_t ns) { AdvanceTo(ns); }}) {}
+    : synth_(soundfont, kOfflineRate, kOfflineLatencyNs, SynthClock{[this] { return nowNs_; }}) {}
 
 void OfflineSynth::AdvanceTo(std::int64_t ns) {
   while (nextBufferNs_ <= ns) {

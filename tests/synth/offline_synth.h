@@ -41,7 +41,8 @@ class OfflineSynth {
   std::vector<float> samples_;
   SynthMidi synth_;
   RecordingMidi recorder_{synth_, [this] { return nowNs_; }};
-  TunePlayer player_{recorder_};
+  TunePlayer player_{recorder_, [this] { return nowNs_; },
+                     [this](std::int64_t ns) { AdvanceTo(ns); }};
 };
 
 // The GM soundfont the system search finds (empty when none is installed).

@@ -155,34 +155,5 @@ TEST(SynthPresent, ErrorTextFitsTheBuffer) {
   EXPECT_EQ(std::string(text), "no Gene");
 }
 
-TEST(SynthSleep, SleepsToDeadlinesThatDoNotDrift) {
-  // The clock moves by what the caller spends between sleeps; the synth
-  // sleeps to absolute deadlines, carrying them on when the gap is short.
-  std::int64_t now = 0;
-  std::vector<std::int64_t> deadlines;
-  SynthMidi midi("unused", 48000, 0,
-                 SynthClock{[&] { return now; },
-                            [&](std::int64_t d) {
-                              deadlines.push_back(d);
-                              now = d;
-                            }});
-  struct Step {
-    std::int64_t spentNs;  // before the sleep
-    std::uint32_t ms;
-    std::int64_t deadlineNs;
-  };
-  const Step steps[] = {
-      {0, 125, 125'000'000},
-      {300'000, 125, 250'000'000},    // sending a message: carried on
-      {20'000'000, 62, 332'000'000},  // a pause between tunes: from now
-      {0, 0, 332'000'000},
-  };
-  for (const Step& step : steps) {
-    now += step.spentNs;
-    midi.Sleep(step.ms);
-    EXPECT_EQ(deadlines.back(), step.deadlineNs);
-  }
-}
-
 }  // namespace
 }  // namespace vandu

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "midiapi/fumen.h"
-#include "platform/precise_clock.h"
+#include "platform/common/precise_clock.h"
 #include "tests/synth/offline_synth.h"
 
 namespace vandu {

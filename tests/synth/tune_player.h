@@ -11,6 +11,8 @@
 
 #include "app/frmvandu.h"
 #include "midiapi/midi_forwarder.h"
+#include "platform/common/precise_clock.h"
+#include "platform/common/sleep_chain.h"
 
 namespace vandu {
 
@@ -36,10 +38,13 @@ class RecordingMidi final : public MidiForwarder {
   std::vector<SentMessage> sent_;
 };
 
-// A platform that has nothing but a MIDI output: enough for the tune player.
+// A platform that has nothing but a MIDI output and a clock to wait on: enough
+// for the tune player. Its waits chain their deadlines as the desktop's do.
 class TunePlayer final : public Platform {
  public:
-  explicit TunePlayer(MidiApi& midi) : midi_(midi) {}
+  explicit TunePlayer(MidiApi& midi, std::function<std::int64_t()> now = MonotonicNowNs,
+                      std::function<void(std::int64_t)> sleepUntil = SleepUntilNs)
+      : midi_(midi), now_(std::move(now)), sleepUntil_(std::move(sleepUntil)) {}
 
   // Plays `fumen` as the game does: a whole note of 0 (2000 ms), the status back.
   std::string Play(std::string_view fumen) {
@@ -47,7 +52,7 @@ class TunePlayer final : public Platform {
     return window_.MusicPlay(fumen, window_.hWnd, wholeNoteMs);
   }
 
-  void Sleep(int) override {}
+  void Sleep(int ms) override { sleepUntil_(chain_.DeadlineFor(now_(), ms)); }
   void DoEvents() override {}
   bool AskYesNo(std::string_view, std::string_view) override { return false; }
   [[noreturn]] void EndProgram() override { std::abort(); }
@@ -64,6 +69,9 @@ class TunePlayer final : public Platform {
 
  private:
   MidiApi& midi_;
+  std::function<std::int64_t()> now_;
+  std::function<void(std::int64_t)> sleepUntil_;
+  SleepChain chain_;
   frmvandu window_{*this};
 };
 

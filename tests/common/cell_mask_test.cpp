@@ -1,5 +1,5 @@
 // Shrinking the tile pictures into their 16 x 16 cells.
-#include "platform/sdl/cell_mask.h"
+#include "platform/common/cell_mask.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
-#include "platform/sdl/question_box.h"
+#include "platform/common/question_box.h"
 
 #include <algorithm>
 
-#include "app/layout.h"
+#include "platform/common/board_view.h"
+#include "platform/common/virtual_keys.h"
 
 namespace vandu {
 
@@ -14,20 +15,10 @@ constexpr int kButtonWidth = 72;
 constexpr int kButtonHeight = 24;
 constexpr int kButtonGap = 12;
 
-constexpr std::int16_t kKeyTab = 9;
-constexpr std::int16_t kKeyReturn = 13;
-constexpr std::int16_t kKeyEscape = 27;
-constexpr std::int16_t kKeySpace = 32;
-constexpr std::int16_t kKeyLeft = 37;
-constexpr std::int16_t kKeyDown = 40;
-constexpr std::int16_t kKeyN = 78;
-constexpr std::int16_t kKeyY = 89;
-constexpr std::int16_t kMouse = 0;
+constexpr std::int16_t kMouse = 0;  // what holds a button pushed when no key does
 
 // The board: rows 2 to 24 of the window picture.
-constexpr int kBoardTop = kFirstBoardRow * kCellTwips / kTwipsPerPixel;
-constexpr int kPictureWidth = kClientWidthTwips / kTwipsPerPixel;
-constexpr int kPictureHeight = kClientHeightTwips / kTwipsPerPixel;
+constexpr int kBoardTop = PixelsOf(kFirstBoardRow * kCellTwips);
 
 }  // namespace
 
@@ -83,20 +74,20 @@ std::optional<bool> QuestionBox::KeyHandle(bool pressed, bool repeat, std::int16
   }
   if (held_ || repeat) return std::nullopt;
   switch (virtualKey) {
-    case kKeyReturn:
-    case kKeySpace:
+    case vk::kReturn:
+    case vk::kSpace:
       held_ = Held{virtualKey, focus_};
       break;
-    case kKeyY:
+    case vk::kY:
       held_ = Held{virtualKey, Button::Yes};
       break;
-    case kKeyN:
-    case kKeyEscape:
+    case vk::kN:
+    case vk::kEscape:
       held_ = Held{virtualKey, Button::No};
       break;
     default:
       // With two buttons every focus move lands on the other one.
-      if (virtualKey == kKeyTab || (virtualKey >= kKeyLeft && virtualKey <= kKeyDown)) {
+      if (virtualKey == vk::kTab || (virtualKey >= vk::kLeft && virtualKey <= vk::kDown)) {
         focus_ = focus_ == Button::Yes ? Button::No : Button::Yes;
       }
   }

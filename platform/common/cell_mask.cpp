@@ -1,4 +1,4 @@
-#include "platform/sdl/cell_mask.h"
+#include "platform/common/cell_mask.h"
 
 namespace vandu {
 

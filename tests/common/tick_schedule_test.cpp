@@ -1,5 +1,5 @@
 // The tick's deadlines, driven by a made-up clock.
-#include "platform/sdl/tick_schedule.h"
+#include "platform/common/tick_schedule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/precise_clock.h"
+#include "platform/common/precise_clock.h"
 
 #include <cerrno>
 #include <ctime>

@@ -3,11 +3,10 @@
 
 #include <array>
 
+#include "platform/common/board_view.h"
 #include "res/pictures.h"
 
 namespace vandu {
-
-inline constexpr int kCellPixels = 16;
 
 using CellMask = std::array<std::array<bool, kCellPixels>, kCellPixels>;  // [y][x], true = green
 

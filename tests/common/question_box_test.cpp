@@ -1,5 +1,5 @@
 // The question box's answers to keys and clicks, and where its parts lie.
-#include "platform/sdl/question_box.h"
+#include "platform/common/question_box.h"
 
 #include <gtest/gtest.h>
 
