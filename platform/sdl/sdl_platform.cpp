@@ -13,6 +13,9 @@
 #include "platform/sdl/quit_watch.h"
 #include "res/pictures.h"
 
+// LeakSanitizer's check, present only in a sanitizer build.
+extern "C" __attribute__((weak)) void __lsan_do_leak_check();
+
 namespace vandu {
 
 namespace {
@@ -222,7 +225,10 @@ void SdlPlatform::EndProgram() {
   // At once: no destructor runs the game on, no tune or picture follows.
   // SDL is not shut down first: its X11 teardown can hit a window the server
   // has already destroyed and exit with status 1; the system releases the
-  // window, the audio device and the memory with the process.
+  // window, the audio device and the memory with the process. _exit skips
+  // the leak check a sanitizer build makes at exit, so that build makes it
+  // here (a leak ends the program with the sanitizer's status instead).
+  if (__lsan_do_leak_check != nullptr) __lsan_do_leak_check();
   _exit(0);
 }
 
