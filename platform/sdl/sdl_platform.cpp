@@ -204,9 +204,10 @@ bool SdlPlatform::AskYesNo(std::string_view title, std::string_view prompt) {
 
   QuestionBox box(title, prompt);
   box.LayoutSet(painter_->LayoutFor(box));
-  for (;;) {
+  for (bool shown = false;; shown = true) {
     painter_->Paint(BoardView(*form_), &box, exposed_);
     exposed_ = false;
+    if (!shown && questionShown) questionShown();
     SDL_Event event;
     if (!SDL_WaitEvent(&event)) continue;
     if (const std::optional<bool> answer = QuestionEventHandle(box, event)) {

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -42,6 +43,9 @@ class SdlPlatform final : public Platform {
   void Paint();
 
   Renderer& Painter() { return *painter_; }
+  // Run once the question box is on screen, just before it waits for its
+  // first event: tests answer the box from here.
+  std::function<void()> questionShown;
   SDL_Window* Window() const { return window_; }
   bool KeyPreview() const { return keyPreview_; }
 

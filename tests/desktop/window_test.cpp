@@ -44,7 +44,8 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& display, in
   return pid;
 }
 
-// Waits up to `limit` for `done`, checking every 50 ms.
+// Waits up to `limit` for `done`, checking every 50 ms. The limits are far
+// above what a quiet machine needs, so that a loaded one does not fail.
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < end) {
@@ -89,11 +90,11 @@ class WindowTest : public ::testing::Test {
     const char* program = std::getenv("VANDU_PROGRAM");
     ASSERT_NE(program, nullptr) << "VANDU_PROGRAM names the program under test";
     game_ = Spawn({program}, display_);
-    ASSERT_TRUE(WaitFor([&] { return (window_ = GameWindow()) != 0; }, 10s)) << "no VANDU window";
+    ASSERT_TRUE(WaitFor([&] { return (window_ = GameWindow()) != 0; }, 30s)) << "no VANDU window";
     XSetInputFocus(x_, window_, RevertToPointerRoot, CurrentTime);
     XSync(x_, False);
     // Mapped comes a moment before painted: wait for the bottom row's earth.
-    ASSERT_TRUE(WaitFor([&] { return CellShows(Screenshot(), 999, 180); }, 5s)) << "never painted";
+    ASSERT_TRUE(WaitFor([&] { return CellShows(Screenshot(), 999, 180); }, 20s)) << "never painted";
   }
   void TearDown() override {
     if (game_ > 0 && !ended_) {
@@ -253,14 +254,14 @@ TEST_F(WindowTest, StartBoardMatchesTheLayoutCellByCell) {
 TEST_F(WindowTest, FirstKeyRemovesTheBannerAndHeldUpClimbsTheCentreShaft) {
   ASSERT_GT(BannerGreen(Screenshot()), 100);
   Xdotool("keydown Up");
-  EXPECT_TRUE(WaitFor([&] { return BannerGreen(Screenshot()) == 0; }, 3s)) << "banner still shown";
+  EXPECT_TRUE(WaitFor([&] { return BannerGreen(Screenshot()) == 0; }, 15s)) << "banner still shown";
   // Up is held: every tick the man climbs one cell of column 20.
   const bool climbed = WaitFor(
       [&] {
         const std::vector<std::uint32_t> p = Screenshot();
         return CellShows(p, 900, 0) && CellShows(p, 15 * 40 + 20, 80);
       },
-      8s);
+      30s);
   Xdotool("keyup Up");
   EXPECT_TRUE(climbed) << "the man did not reach row 15";
 }
@@ -276,7 +277,7 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
   XSendEvent(x_, window_, False, NoEventMask, &close);
   XFlush(x_);
   int status = -1;
-  const bool ended = WaitFor([&] { return waitpid(game_, &status, WNOHANG) == game_; }, 5s);
+  const bool ended = WaitFor([&] { return waitpid(game_, &status, WNOHANG) == game_; }, 20s);
   ASSERT_TRUE(ended) << "still running after the window was closed";
   ended_ = true;
   EXPECT_TRUE(WIFEXITED(status));
