@@ -38,9 +38,10 @@ void Push(const std::vector<SDL_Event>& events) {
 }
 
 // Pushes events 100 ms later from another thread, so that they arrive while
-// the platform waits in a note or the pause, which last far longer. No result
-// hangs on that timing: an event that comes before the wait begins is there
-// when it does, and ends it the same way.
+// the platform waits: in the question box (started once the box is shown, which
+// waits for them however late they come), or in a note or the pause, which
+// last far longer; an event that comes before such a wait begins is there
+// when it does, and ends it the same way. No result hangs on the timing.
 class LaterPush {
  public:
   LaterPush() = default;
@@ -232,7 +233,8 @@ TEST_P(DesktopQuestionTest, BoxTakesTheKeysPressedWhileItIsOpen) {
     later.push_back(KeyEvent(true, key));
     later.push_back(KeyEvent(false, key));
   }
-  platform_.questionShown = [&] { Push(later); };
+  LaterPush pusher;
+  platform_.questionShown = [&] { pusher.Start(later, 100); };
   EXPECT_EQ(platform_.AskYesNo("VANDU", std::string(kEatenMessage) + std::string(kTryAgain)),
             GetParam().answer);
   // The left arrow is still the held command: its release went to the box.
@@ -294,7 +296,7 @@ TEST_F(DesktopTest, EatenGameOverAnsweredYesBringsAFreshBoardWithTheBestScore) {
 enum class CloseWhen {
   Queued,         // already queued when the wait begins
   DuringTheWait,  // from another thread while the platform waits
-  BoxShown,       // once the question box is on screen
+  BoxShown,       // from another thread once the question box is on screen
 };
 
 struct EndingCase {
@@ -329,7 +331,7 @@ TEST_P(DesktopEndingTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
             pusher.Start({close}, 100);
             break;
           case CloseWhen::BoxShown:
-            platform.questionShown = [&] { Push({close}); };
+            platform.questionShown = [&] { pusher.Start({close}, 100); };
             break;
         }
         GetParam().wait(platform, form);

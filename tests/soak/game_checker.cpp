@@ -25,13 +25,13 @@ constexpr int kBottomFirst = 960;
 constexpr int kUp = 40;
 
 const TileKind* KindOf(const std::string& tag) {
-  static const auto* const kinds = [] {
-    auto* map = new std::unordered_map<std::string_view, const TileKind*>;
-    for (const TileKind& k : kTileKinds) (*map)[k.tag] = &k;
+  static const auto kinds = [] {
+    std::unordered_map<std::string_view, const TileKind*> map;
+    for (const TileKind& k : kTileKinds) map[k.tag] = &k;
     return map;
   }();
-  const auto it = kinds->find(tag);
-  return it == kinds->end() ? nullptr : it->second;
+  const auto it = kinds.find(tag);
+  return it == kinds.end() ? nullptr : it->second;
 }
 
 std::string At(int cell) {

@@ -6,10 +6,12 @@
 #include <charconv>
 #include <cstdint>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/keys.h"
@@ -32,6 +34,7 @@ constexpr int kClimbTicks = 25;
 
 struct Tally {
   std::uint64_t ticks = 0, programs = 0, games = 0, eaten = 0, baseLost = 0, no = 0, warn = 0;
+  std::uint64_t manDugAway = 0;  // ticks after which a digging snake had replaced the man
   Integer bestPoints = 0;
 };
 
@@ -166,6 +169,8 @@ bool Soak(std::uint64_t ticks, std::uint64_t seed, Tally& tally) {
       end = EndOf(trace, tally);
       broken = checker.Check(form, EventKind::Tick, end);
       warned = warned || form.WarnDone == kTrue;
+      if (form.WarnDone == kTrue && end == EventEnd::Running && form.Tag(form.ManPos) != kTagMan)
+        ++tally.manDugAway;
       if (end == EventEnd::Restarted) {
         tally.warn += warned;
         warned = false;
@@ -203,8 +208,8 @@ int main(int argc, char** argv) {
   const bool held = vandu::Soak(ticks, seed, t);
   std::cout << "vandu-soak: seed " << seed << ", " << t.ticks << " ticks, " << t.programs
             << " programs, " << t.games << " games, " << t.warn << " reached the WARN stage; "
-            << t.eaten << " eaten, " << t.baseLost << " bases lost, " << t.no
-            << " answered No; best score " << t.bestPoints << "; "
+            << t.eaten << " eaten, " << t.baseLost << " bases lost, " << t.no << " answered No; "
+            << t.manDugAway << " ticks with the man dug away; best score " << t.bestPoints << "; "
             << (held ? "every check held" : "a check failed") << '\n';
   return held ? 0 : 1;
 }
