@@ -1,26 +1,37 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing VANDU need,
 # when any is missing. Safe to run again: it does nothing when all are there.
-#   install-deps.sh [--test | --package]   also what the tests, or packaging, need
+#   install-deps.sh [--test] [--package] [--web] [--web-test]   also what the
+#   tests, packaging, the browser page or its tests need
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config python3
   libgtest-dev libgmock-dev
-  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-ipafont-gothic
+  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev libasound2-dev fonts-ipafont-gothic
   libfluidsynth-dev timgm6mb-soundfont
   lowdown
 )
-if [ "${1:-}" = "--test" ]; then
-  packages+=(xvfb xdotool x11-utils openbox imagemagick sox)
-  # The fuzz targets: clang with libFuzzer (in its runtime package).
-  packages+=(clang libclang-rt-14-dev)
-  # The installed files' and the package's checkers.
-  packages+=(desktop-file-utils appstream groff-base man-db dpkg-dev file lintian)
-fi
-if [ "${1:-}" = "--package" ]; then
-  packages+=(dpkg-dev file)  # dpkg-buildflags, dpkg-shlibdeps
-fi
+for flag in "$@"; do
+  case "$flag" in
+    --test)
+      packages+=(xvfb xdotool x11-utils openbox imagemagick sox)
+      # The fuzz targets: clang with libFuzzer (in its runtime package).
+      packages+=(clang libclang-rt-14-dev)
+      # The installed files' and the package's checkers.
+      packages+=(desktop-file-utils appstream groff-base man-db dpkg-dev file lintian)
+      ;;
+    --package) packages+=(dpkg-dev file) ;;  # dpkg-buildflags, dpkg-shlibdeps
+    # The browser page: emscripten (which brings Debian's node where none
+    # is), and npm only where no npm is on PATH: a node from elsewhere
+    # brings its own, which Debian's npm package would conflict with.
+    --web)
+      packages+=(emscripten libinstpatch-dev timgm6mb-soundfont)
+      command -v npm >/dev/null || packages+=(npm)
+      ;;
+    --web-test) packages+=(chromium chromium-driver python3-selenium) ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing (Xvfb and xdotool too), builds everything and runs
 # every test: once in a normal build, once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer (a 10^5-tick soak among them), then fuzzes the
-# script runner and the tune player for 30 s each.
+# UndefinedBehaviorSanitizer (a 10^5-tick soak among them); fuzzes the script
+# runner and the tune player for 30 s each; then builds the browser page and
+# runs its tests (node, headless Chromium).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
@@ -22,3 +23,6 @@ LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp" UBSAN_OPTIONS=print_s
 
 # The script runner and the tune player under libFuzzer, 30 s each from a fixed seed.
 scripts/fuzz.sh 30
+
+scripts/build-web.sh
+tests/web/run.sh

@@ -69,4 +69,10 @@ inline constexpr std::int16_t kShiftMask = 1;
 inline constexpr std::int16_t kCtrlMask = 2;
 inline constexpr std::int16_t kAltMask = 4;
 
+// F11 and Alt+Enter switch between the window and the full screen; the key
+// still reaches the game like any other.
+constexpr bool TogglesFullscreen(std::int16_t virtualKey, std::int16_t shift) {
+  return virtualKey == kF11 || (virtualKey == kReturn && (shift & kAltMask) != 0);
+}
+
 }  // namespace vandu::vk

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/common/precise_clock.h"
+#include "platform/sdl/quit_watch.h"
 
 namespace vandu {
 
@@ -32,7 +33,7 @@ void EventLoop::Step() {
     return;
   }
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, waitMs)) {
+  if (EventWait(event, waitMs)) {
     platform_.EventHandle(event);
     platform_.PendingEventsHandle();
     platform_.Paint();

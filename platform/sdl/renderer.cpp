@@ -1,7 +1,6 @@
 #include "platform/sdl/renderer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,14 +11,13 @@ namespace vandu {
 
 namespace {
 
-constexpr SDL_Color kGreen = {0, 255, 0, 255};
-constexpr SDL_Color kBlack = {0, 0, 0, 255};
-constexpr SDL_Color kWhite = {255, 255, 255, 255};
-constexpr SDL_Color kBoxFace = {212, 208, 200, 255};
-constexpr SDL_Color kBoxShadow = {128, 128, 128, 255};
-constexpr SDL_Color kBoxDark = {64, 64, 64, 255};
-constexpr SDL_Color kTitleBar = {10, 36, 106, 255};
-constexpr int kBoxFontPx = 16;  // 12 pt
+constexpr SDL_Color ColourOf(std::uint32_t rgb) {
+  return {static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb),
+          255};
+}
+
+constexpr SDL_Color kGreen = ColourOf(kRgbGreen);
+constexpr SDL_Color kBlack = ColourOf(kRgbBlack);
 
 std::uint32_t Packed(SDL_Color c) {
   return (c.r << 16) | (c.g << 8) | c.b;
@@ -51,6 +49,11 @@ Renderer::Renderer(SDL_Renderer* renderer, const FontFile& font) : renderer_(ren
   if (!picture_) Fail("cannot create the window picture");
   // Nearest neighbour keeps the pixels crisp at every scale.
   SDL_SetTextureScaleMode(picture_.get(), SDL_ScaleModeNearest);
+  // SDL scales the 640 x 400 picture to the renderer's output in pixels (on a
+  // high-density screen more than the window's points), by a whole factor,
+  // centred, and maps mouse positions back into the picture.
+  SDL_RenderSetLogicalSize(renderer_, kPictureWidth, kPictureHeight);
+  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
 
   for (int number = 10; number <= 180; number += 10) {
     const PictureArt* art = PictureArtFor(number);
@@ -74,23 +77,12 @@ Renderer::Renderer(SDL_Renderer* renderer, const FontFile& font) : renderer_(ren
     fonts_[px] = std::move(f);
   };
   for (const LabelBox& box : kLabelBoxes) open(LabelFontPixels(box));
-  open(kBoxFontPx);
-  boxFont_ = fonts_[kBoxFontPx].get();
-}
-
-Renderer::Shown Renderer::ShownOf(const BoardView& board, const QuestionBox* box) const {
-  Shown s;
-  s.board = board.Snapshot();
-  if (box) {
-    s.boxOpen = true;
-    s.focus = box->Focus();
-    if (box->Pushed()) s.pushed = static_cast<int>(*box->Pushed());
-  }
-  return s;
+  open(kBoxFontPixels);
+  boxFont_ = fonts_[kBoxFontPixels].get();
 }
 
 void Renderer::Paint(const BoardView& board, const QuestionBox* box, bool force) {
-  Shown now = ShownOf(board, box);
+  WindowShown now = WindowShownOf(board, box);
   if (!force && shown_ && *shown_ == now) return;
   PictureDraw(now.board, box);
   WindowPresent();
@@ -171,69 +163,23 @@ QuestionLayout Renderer::LayoutFor(const QuestionBox& box) {
 }
 
 void Renderer::BoxDraw(const QuestionBox& box) {
-  const QuestionLayout& l = box.Layout();
-  RectFill(renderer_, kBoxDark, RectOf(l.frame));
-  const SDL_Rect face = {l.frame.x + 1, l.frame.y + 1, l.frame.w - 2, l.frame.h - 2};
-  RectFill(renderer_, kBoxFace, face);
-  RectFill(renderer_, kTitleBar, RectOf(l.titleBar));
-  TextDraw(boxFont_, box.Title(), kWhite, l.titleX, l.titleY);
-  for (std::size_t k = 0; k < box.Lines().size() && k < l.lines.size(); ++k) {
-    TextDraw(boxFont_, box.Lines()[k], kBlack, l.lines[k].x, l.lines[k].y);
+  const BoxPicture picture = BoxPictureOf(box, [&](const std::string& text) {
+    TextSize size{0, 0};
+    if (!text.empty()) TTF_SizeUTF8(boxFont_, text.c_str(), &size.w, &size.h);
+    return size;
+  });
+  for (const BoxFill& fill : picture.fills)
+    RectFill(renderer_, ColourOf(fill.rgb), RectOf(fill.rect));
+  for (const BoxText& text : picture.texts) {
+    TextDraw(boxFont_, text.text, ColourOf(text.rgb), text.x, text.y);
   }
-  using Button = QuestionBox::Button;
-  ButtonDraw(l.yes, "Yes", box.Focus() == Button::Yes, box.Pushed() == Button::Yes);
-  ButtonDraw(l.no, "No", box.Focus() == Button::No, box.Pushed() == Button::No);
-}
-
-void Renderer::ButtonDraw(const BoxRect& r, const char* caption, bool focused, bool pushed) {
-  // A raised button; the focused one has a black outline and a focus line
-  // inside, a pushed one is sunken with its caption one pixel down and right.
-  RectFill(renderer_, focused ? kBlack : kBoxDark, RectOf(r));
-  const SDL_Rect in = {r.x + 1, r.y + 1, r.w - 2, r.h - 2};
-  RectFill(renderer_, pushed ? kBoxShadow : kWhite, in);  // top and left edges
-  RectFill(renderer_, pushed ? kBoxFace : kBoxShadow, {in.x + 1, in.y + 1, in.w - 1, in.h - 1});
-  RectFill(renderer_, kBoxFace, {in.x + 1, in.y + 1, in.w - 2, in.h - 2});
-  if (focused) {
-    ColourSet(renderer_, kBoxDark);
-    const SDL_Rect focus = {r.x + 4, r.y + 4, r.w - 8, r.h - 8};
-    SDL_RenderDrawRect(renderer_, &focus);
-  }
-  int w = 0, h = 0;
-  TTF_SizeUTF8(boxFont_, caption, &w, &h);
-  const int shift = pushed ? 1 : 0;
-  TextDraw(boxFont_, caption, kBlack, r.x + (r.w - w) / 2 + shift, r.y + (r.h - h) / 2 + shift);
-}
-
-SDL_Rect Renderer::PictureRectInWindow() const {
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  // The largest picture that fits with its aspect kept; the rest is black.
-  const double scale =
-      std::min(static_cast<double>(w) / kPictureWidth, static_cast<double>(h) / kPictureHeight);
-  const int pw = static_cast<int>(std::lround(kPictureWidth * scale));
-  const int ph = static_cast<int>(std::lround(kPictureHeight * scale));
-  return {(w - pw) / 2, (h - ph) / 2, pw, ph};
 }
 
 void Renderer::WindowPresent() {
   ColourSet(renderer_, kBlack);
-  SDL_RenderClear(renderer_);
-  const SDL_Rect dst = PictureRectInWindow();
-  SDL_RenderCopy(renderer_, picture_.get(), nullptr, &dst);
+  SDL_RenderClear(renderer_);  // the whole window, the black around the picture too
+  SDL_RenderCopy(renderer_, picture_.get(), nullptr, nullptr);
   SDL_RenderPresent(renderer_);
-}
-
-SDL_Point Renderer::PictureFromWindow(int x, int y) const {
-  // Mouse events come in window points; the renderer's output may have more
-  // pixels than points on a high-density screen.
-  SDL_Window* window = SDL_RenderGetWindow(renderer_);
-  int ww = 1, wh = 1, ow = 1, oh = 1;
-  SDL_GetWindowSize(window, &ww, &wh);
-  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-  const SDL_Rect r = PictureRectInWindow();
-  const double px = static_cast<double>(x) * ow / ww, py = static_cast<double>(y) * oh / wh;
-  return {static_cast<int>(std::floor((px - r.x) * kPictureWidth / r.w)),
-          static_cast<int>(std::floor((py - r.y) * kPictureHeight / r.h))};
 }
 
 std::vector<std::uint32_t> Renderer::PictureRead() {

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstddef>
 
-#include "platform/synth/midi_event.h"
+#include "platform/common/midi_event.h"
 
 namespace vandu {
 

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <string_view>
 
 #include "platform/synth/sdl_audio_out.h"
 
@@ -13,7 +11,6 @@ namespace vandu {
 
 namespace {
 
-constexpr MidiHandle kSynthHandle = 1;
 // The audio stream is taken as restarted when its callback is this far off.
 constexpr std::int64_t kStreamResyncNs = 50'000'000;
 
@@ -21,13 +18,6 @@ void LogSilence() {
   for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) {
     fluid_set_log_function(level, nullptr, nullptr);
   }
-}
-
-void TextCopy(std::string_view from, char* text, std::uint32_t size) {
-  if (size == 0) return;
-  const std::size_t n = std::min<std::size_t>(from.size(), size - 1);
-  std::memcpy(text, from.data(), n);
-  text[n] = '\0';
 }
 
 }  // namespace
@@ -119,79 +109,10 @@ void SynthMidi::Apply(const MidiEvent& event) {
   }
 }
 
-void SynthMidi::Send(const MidiEvent& event) {
-  if (event.status == kMidiSystemReset) {
-    for (auto& channelKeys : sounding_) channelKeys.reset();
-  }
-  auto& keys = sounding_[event.Channel()];
-  if (event.Kind() == kMidiNoteOn && event.data2 > 0) keys.set(event.data1);
-  if (event.Kind() == kMidiNoteOff || (event.Kind() == kMidiNoteOn && event.data2 == 0)) {
-    keys.reset(event.data1);
-  }
+void SynthMidi::Deliver(MidiEvent event) {
+  event.sentNs = clock_.now();
   // With the ring full (no audio callback draining it) the note can only be late.
   if (!queue_.Push(event)) Apply(event);
-}
-
-MidiResult SynthMidi::midiOutOpen(MidiHandle* handle, std::uint32_t deviceId,
-                                  std::uintptr_t /*callback*/, std::uintptr_t /*instance*/,
-                                  std::uint32_t /*flags*/) {
-  if (!Available()) return kSynthErrorUnavailable;
-  if (deviceId != kMidiMapper && deviceId != 0) return kSynthErrorBadDevice;
-  if (open_) return kMidiErrorAllocated;
-  open_ = true;
-  *handle = kSynthHandle;
-  return kMidiNoError;
-}
-
-MidiResult SynthMidi::midiOutGetErrorTextA(MidiResult error, char* text, std::uint32_t size) {
-  switch (error) {
-    case kSynthErrorUnavailable:
-      TextCopy(Available() ? "the synthesizer is not available" : reason_, text, size);
-      break;
-    case kSynthErrorBadDevice:
-      TextCopy("the synthesizer has one output, the mapper", text, size);
-      break;
-    case kMidiErrorAllocated:
-      TextCopy("the synthesizer is already open", text, size);
-      break;
-    case kSynthErrorBadHandle:
-      TextCopy("the handle is not an open synthesizer", text, size);
-      break;
-    default:
-      TextCopy("unknown error", text, size);
-  }
-  return kMidiNoError;
-}
-
-MidiResult SynthMidi::midiOutShortMsg(MidiHandle handle, std::uint32_t message) {
-  if (!open_ || handle != kSynthHandle) return kSynthErrorBadHandle;
-  std::optional<MidiEvent> event = MidiEventUnpack(message, runningStatus_);
-  if (event) {
-    event->sentNs = clock_.now();
-    Send(*event);
-  }
-  return kMidiNoError;
-}
-
-MidiResult SynthMidi::midiOutReset(MidiHandle handle) {
-  if (!open_ || handle != kSynthHandle) return kSynthErrorBadHandle;
-  // Note-offs, not a cut: each key's release rings out, as it would without a reset.
-  const std::int64_t now = clock_.now();
-  for (int channel = 0; channel < static_cast<int>(sounding_.size()); ++channel) {
-    for (int key = 0; key < 128; ++key) {
-      if (!sounding_[channel].test(key)) continue;
-      Send(MidiEvent{now, static_cast<std::uint8_t>(kMidiNoteOff | channel),
-                     static_cast<std::uint8_t>(key), 0});
-    }
-  }
-  return kMidiNoError;
-}
-
-MidiResult SynthMidi::midiOutClose(MidiHandle handle) {
-  if (!open_ || handle != kSynthHandle) return kSynthErrorBadHandle;
-  open_ = false;
-  runningStatus_ = 0;
-  return kMidiNoError;
 }
 
 }  // namespace vandu

@@ -7,8 +7,6 @@
 // notes sound exactly as far apart as they were sent.
 #pragma once
 
-#include <array>
-#include <bitset>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -17,7 +15,9 @@
 #include <vector>
 
 #include "midiapi/midiapi.h"
+#include "platform/common/midi_out_port.h"
 #include "platform/common/precise_clock.h"
+#include "platform/common/synth_gain.h"
 #include "platform/synth/event_queue.h"
 #include "platform/synth/stream_clock.h"
 
@@ -28,20 +28,12 @@ namespace vandu {
 
 class SdlAudioOut;
 
-// Open error: the device has no synthesizer or no audio output to play on.
-inline constexpr MidiResult kSynthErrorUnavailable = 6;
-inline constexpr MidiResult kSynthErrorBadDevice = 2;
-inline constexpr MidiResult kSynthErrorBadHandle = 5;
-
-// Loudness of the synthesizer's output; see docs/sound.md for the peaks.
-inline constexpr double kSynthGain = 1.5;
-
 // Where the time comes from; tests drive a fake clock and render offline.
 struct SynthClock {
   std::function<std::int64_t()> now = MonotonicNowNs;
 };
 
-class SynthMidi final : public MidiApi {
+class SynthMidi final : public MidiOutPort {
  public:
   // Loads `soundfont` into a synthesizer rendering at `sampleRate`; a message
   // sounds `latencyNs` after it was sent. When the soundfont can't be loaded
@@ -54,7 +46,7 @@ class SynthMidi final : public MidiApi {
   SynthMidi(const SynthMidi&) = delete;
   SynthMidi& operator=(const SynthMidi&) = delete;
 
-  bool Available() const { return reason_.empty(); }
+  bool Available() const override { return reason_.empty(); }
   // Why the device is unavailable; empty when it is available.
   const std::string& Reason() const { return reason_; }
 
@@ -64,17 +56,9 @@ class SynthMidi final : public MidiApi {
   // Plays through `audio` from now on; it is stopped before the synthesizer goes.
   void AudioStart(std::unique_ptr<SdlAudioOut> audio);
 
-  // MidiApi
-  std::uint32_t midiOutGetNumDevs() override { return Available() ? 1 : 0; }
-  MidiResult midiOutOpen(MidiHandle* handle, std::uint32_t deviceId, std::uintptr_t callback,
-                         std::uintptr_t instance, std::uint32_t flags) override;
-  MidiResult midiOutGetErrorTextA(MidiResult error, char* text, std::uint32_t size) override;
-  MidiResult midiOutShortMsg(MidiHandle handle, std::uint32_t message) override;
-  MidiResult midiOutReset(MidiHandle handle) override;
-  MidiResult midiOutClose(MidiHandle handle) override;
-
  private:
-  void Send(const MidiEvent& event);
+  std::string UnavailableText() const override { return reason_; }
+  void Deliver(MidiEvent event) override;
   void Apply(const MidiEvent& event);
   void Synthesize(float* out, int from, int to);
 
@@ -86,11 +70,6 @@ class SynthMidi final : public MidiApi {
   EventQueue queue_;
   _fluid_hashtable_t* settings_ = nullptr;
   _fluid_synth_t* synth_ = nullptr;
-
-  // Game thread only.
-  bool open_ = false;
-  std::uint8_t runningStatus_ = 0;
-  std::array<std::bitset<128>, 16> sounding_{};  // keys on, per channel
 
   std::unique_ptr<SdlAudioOut> audio_;  // last: its callback stops first
 };
