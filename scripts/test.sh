@@ -18,7 +18,8 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # reason, in tests/sanitizer/lsan.supp.
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANDU_SANITIZE=ON -DVANDU_DESKTOP=ON
 cmake --build build-sanitize
-LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
+LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0" \
+  UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
 # The script runner and the tune player under libFuzzer, 30 s each from a fixed seed.
