@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the desktop tests (the in-process platform, the real window, the
-# window manager's frame) RUNS times (default 60) in BUILD (default build)
+# Runs the desktop tests (label desktop: the in-process platform, the real
+# window, the window manager's frame) RUNS times (default 60) in BUILD (default build)
 # while BUSY processes (default 30) keep every core busy; stops at the first
 # failure. The busy processes are started here and ended by their PIDs.
 # Usage: scripts/desktop-under-load.sh [RUNS] [BUSY] [BUILD]
@@ -16,5 +16,4 @@ for _ in $(seq 1 "$busy"); do
   sh -c 'while :; do :; done' &
   pids+=($!)
 done
-ctest --test-dir "$build" --output-on-failure -j 4 --repeat until-fail:"$runs" \
-  -R '^(DesktopTest|KeyCodes|Cases/Desktop|WindowTest|desktop\.)'
+ctest --test-dir "$build" --output-on-failure -j 4 --repeat until-fail:"$runs" -L desktop
