@@ -16,6 +16,8 @@ for flag in "$@"; do
   case "$flag" in
     --test)
       packages+=(xvfb xdotool x11-utils openbox imagemagick sox)
+      # The fuzz targets: clang with libFuzzer (in its runtime package).
+      packages+=(clang libclang-rt-14-dev)
       # The installed files' and the package's checkers.
       packages+=(desktop-file-utils appstream groff-base man-db dpkg-dev file lintian)
       ;;

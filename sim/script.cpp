@@ -1,9 +1,11 @@
 #include "sim/script.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -26,6 +28,20 @@ struct Word {
 struct BadLine {
   std::string reason;
 };
+
+// An error message quotes at most this many characters of the line at fault.
+constexpr std::size_t kQuotedLineChars = 80;
+
+// The start of `line` as an error message quotes it: its first
+// kQuotedLineChars characters (UTF-8 code points), then "..." when cut.
+std::string LineQuoted(std::string_view line) {
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const bool continuation = (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80;
+    if (!continuation && chars++ == kQuotedLineChars) return std::string(line.substr(0, i)) + "...";
+  }
+  return std::string(line);
+}
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
@@ -137,13 +153,17 @@ const char* BooleanText(Boolean b) {
   return b == kFalse ? "False" : "True";
 }
 
+// The run has raised as many ticks as it may.
+struct TickLimitReached {};
+
 // When a command may act: at any time, only on a started game, or also
 // after the program has ended (the commands that print the final state).
 enum class Reach { Anytime, Game, Print };
 
 class Runner {
  public:
-  explicit Runner(std::ostream& trace) : trace_(trace), platform_(trace), form_(platform_) {}
+  Runner(std::ostream& trace, std::int64_t mostTicks)
+      : trace_(trace), platform_(trace), form_(platform_), ticksLeft_(mostTicks) {}
 
   void Execute(const std::vector<Word>& words);
 
@@ -161,8 +181,9 @@ class Runner {
   frmvandu form_;  // the window exists from the outset; `start` raises Form_Load
   bool started_ = false;
   bool ended_ = false;
+  std::int64_t ticksLeft_;
 
-  friend int vandu::ScriptRun(std::istream&, std::ostream&, std::ostream&);
+  friend int vandu::ScriptRun(std::istream&, std::ostream&, std::ostream&, const ScriptRunOptions&);
 };
 
 bool Runner::Proceed(Reach reach) const {
@@ -186,7 +207,10 @@ void Runner::Execute(const std::vector<Word>& w) {
     ArityCheck(w, 0, 1);
     const std::int64_t count = w.size() > 1 ? CountParse(w[1]) : 1;
     if (!Proceed(Reach::Game)) return;
-    for (std::int64_t i = 0; i < count; ++i) form_.Timer1_Timer();
+    for (std::int64_t i = 0; i < count; ++i) {
+      if (ticksLeft_-- <= 0) throw TickLimitReached{};
+      form_.Timer1_Timer();
+    }
   } else if (command == "rng") {
     ArityCheck(w, 2, 2);
     if (w[1].text != "lcg") throw BadLine{"unknown random source"};
@@ -327,13 +351,25 @@ bool Skipped(std::string_view line) {
   return first == std::string_view::npos || line[first] == '#';
 }
 
+int IoFailed(std::ostream& errors, const std::string& what) {
+  const int error = errno;
+  errors << "vandu-sim: " << what << ": " << std::strerror(error) << '\n';
+  return kExitInputOutput;
+}
+
 }  // namespace
 
-int ScriptRun(std::istream& script, std::ostream& trace, std::ostream& errors) {
-  Runner runner(trace);
+int ScriptRun(std::istream& script, std::ostream& trace, std::ostream& errors,
+              const ScriptRunOptions& options) {
+  Runner runner(trace, options.mostTicks);
   std::string line;
   std::vector<Word> words;
   long number = 0;
+  const auto stop = [&](const std::string& reason, int status) {
+    trace.flush();
+    errors << "vandu-sim: line " << number << ": " << reason << ": " << LineQuoted(line) << '\n';
+    return status;
+  };
   while (std::getline(script, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -342,19 +378,20 @@ int ScriptRun(std::istream& script, std::ostream& trace, std::ostream& errors) {
       LineSplit(line, words);
       runner.Execute(words);
     } catch (const BadLine& bad) {
-      trace.flush();
-      errors << "vandu-sim: line " << number << ": " << bad.reason << ": " << line << '\n';
-      return kExitBadLine;
+      return stop(bad.reason, kExitBadLine);
     } catch (const ProgramEnded&) {
       runner.ended_ = true;
     } catch (const NoAnswerQueued&) {
-      trace.flush();
-      errors << "vandu-sim: line " << number
-             << ": the game asks a question and no answer is queued: " << line << '\n';
-      return kExitNoAnswer;
+      return stop("the game asks a question and no answer is queued", kExitNoAnswer);
+    } catch (const TickLimitReached&) {
+      return stop("the run's tick limit is reached", kExitTickLimit);
     }
+    // A trace that cannot be written makes the rest of the run pointless.
+    if (trace.bad()) return IoFailed(errors, "cannot write the trace");
   }
-  trace.flush();
+  // Streams keep no reason; errno still holds the failed call's.
+  if (script.bad()) return IoFailed(errors, "cannot read " + std::string(options.name));
+  if (!trace.flush()) return IoFailed(errors, "cannot write the trace");
   return kExitScriptRan;
 }
 

@@ -17,6 +17,9 @@
 #include "platform/sdl/window_icons.h"
 #include "vandu_version.h"
 
+// LeakSanitizer's check, present only in a sanitizer build.
+extern "C" __attribute__((weak)) void __lsan_do_leak_check();
+
 namespace vandu {
 
 namespace {
@@ -304,9 +307,10 @@ bool SdlPlatform::AskYesNo(std::string_view title, std::string_view prompt) {
 
   QuestionBox box(title, prompt);
   box.LayoutSet(painter_->LayoutFor(box));
-  for (;;) {
+  for (bool shown = false;; shown = true) {
     painter_->Paint(BoardView(*form_), &box, exposed_);
     exposed_ = false;
+    if (!shown && questionShown) questionShown();
     IdleWork();
     SDL_Event event;
     if (!EventWait(event, kPadLookMs)) continue;
@@ -326,7 +330,10 @@ void SdlPlatform::EndProgram() {
   // At once: no destructor runs the game on, no tune or picture follows.
   // SDL is not shut down first: its X11 teardown can hit a window the server
   // has already destroyed and exit with status 1; the system releases the
-  // window, the audio device and the memory with the process.
+  // window, the audio device and the memory with the process. _exit skips
+  // the leak check a sanitizer build makes at exit, so that build makes it
+  // here (a leak ends the program with the sanitizer's status instead).
+  if (__lsan_do_leak_check != nullptr) __lsan_do_leak_check();
   _exit(0);
 }
 

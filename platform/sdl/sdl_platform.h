@@ -62,6 +62,9 @@ class SdlPlatform final : public Platform {
   }
 
   Renderer& Painter() { return *painter_; }
+  // Run once the question box is on screen, just before it waits for its
+  // first event: tests answer the box from here.
+  std::function<void()> questionShown;
   SDL_Window* Window() const { return window_; }
   bool Fullscreen() const;
   bool KeyPreview() const { return keyPreview_; }

@@ -28,6 +28,7 @@ class SimPlatform final : public Platform, public MidiApi {
   void MidiModeSet(MidiMode mode) { midiMode_ = mode; }
   // Queues `count` answers to the game-over questions, used oldest first.
   void AnswerQueue(bool yes, std::uint64_t count);
+  bool AnswerQueued() const { return !answers_.empty(); }
   // While on, every MIDI call and every wait inside a tune is printed as it happens.
   // A tune's sleep total then starts afresh, so it counts only the game's own tunes.
   void MidiCallsTrace(bool on) {
