@@ -41,10 +41,6 @@ inline constexpr int kSynthSampleRate = 48000;
 // A message waits up to one buffer for the callback that plays it; the margin
 // covers that callback waking up a little late.
 inline constexpr std::int64_t kSynthLatencyMarginNs = 2'000'000;
-// Below this peak a block counts as silent: under half of a 16-bit step.
-inline constexpr float kSynthSilentPeak = 1.0f / 65536;
-// Silent this long with no voice left, the stream has died away.
-inline constexpr std::int64_t kSynthDiedAwayNs = 100'000'000;
 
 // Where the time comes from; tests drive a fake clock and render offline.
 struct SynthClock {

@@ -58,6 +58,9 @@ EM_JS(void, vandu_canvas_css_size, (double* w, double* h), {
 
 EM_JS(int, vandu_synth_ready, (), { return Module.vanduPage.synthReady() ? 1 : 0; });
 EM_JS(void, vandu_synth_gain_set, (double gain), { Module.vanduPage.synthGainSet(gain); });
+EM_JS(void, vandu_synth_rest_set, (double silentPeak, double afterMs),
+      { Module.vanduPage.synthRestSet(silentPeak, afterMs); });
+EM_JS(void, vandu_synth_wake, (), { Module.vanduPage.synthWake(); });
 EM_JS(void, vandu_synth_send, (int status, int data1, int data2, double stampMs),
       { Module.vanduPage.synthSend(status, data1, data2, stampMs); });
 EM_JS(void, vandu_tick_started, (double lateMs), { Module.vanduPage.tickStarted(lateMs); });
@@ -101,6 +104,12 @@ bool SynthReady() {
 }
 void SynthGainSet(double gain) {
   vandu_synth_gain_set(gain);
+}
+void SynthRestSet(double silentPeak, double afterMs) {
+  vandu_synth_rest_set(silentPeak, afterMs);
+}
+void SynthWake() {
+  vandu_synth_wake();
 }
 void SynthSend(int status, int data1, int data2, double stampMs) {
   vandu_synth_send(status, data1, data2, stampMs);

@@ -35,6 +35,11 @@ void CanvasCssSize(double& w, double& h);
 // sent at `stampMs` on the page's clock.
 bool SynthReady();
 void SynthGainSet(double gain);
+// When the synthesizer's output counts as died away: every voice off and its
+// peak under `silentPeak` for `afterMs`. Then the page suspends its audio.
+void SynthRestSet(double silentPeak, double afterMs);
+// Resumes the page's audio for a tune; the tune's messages keep their moments.
+void SynthWake();
 void SynthSend(int status, int data1, int data2, double stampMs);
 // Told as each tick starts, how late after its deadline; the page keeps
 // the figures for measuring.

@@ -9,10 +9,17 @@ namespace vandu {
 
 WebMidi::WebMidi(const SleepChain& waits) : waits_(waits) {
   page::SynthGainSet(kSynthGain);
+  page::SynthRestSet(kSynthSilentPeak, static_cast<double>(kSynthDiedAwayNs) / 1e6);
 }
 
 bool WebMidi::Available() const {
   return page::SynthReady();
+}
+
+bool WebMidi::Ready() {
+  if (!Available()) return false;
+  page::SynthWake();
+  return true;
 }
 
 std::string WebMidi::UnavailableText() const {

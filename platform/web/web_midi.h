@@ -19,6 +19,8 @@ class WebMidi final : public MidiOutPort {
 
  private:
   std::string UnavailableText() const override;
+  // Resumes the page's audio, suspended once the last tune died away.
+  bool Ready() override;
   void Deliver(MidiEvent event) override;
 
   const SleepChain& waits_;

@@ -7,7 +7,10 @@ Transfer sizes of the site's files (raw and gzip -9); for each of RUNS fresh
 browsers (5 unless given): navigation to the first frame (the start line),
 to the WebAssembly program being ready, the click to the synthesizer being
 ready and to the game's first picture; the processor time of all the
-browser's processes over 10 s while the game waits for its first key; and
+browser's processes over 10 s while the game waits for its first key (from
+1 s after its first picture, and again over 10 s once the entry notes have
+died away and the page has suspended its audio, with the time that took);
+how long the first key's tune takes to resume the audio;
 the lateness of 200 ticks of Timer1 (in the first three runs); the processor
 time of a browser on an empty page for comparison. Prints min / median / max.
 """
@@ -66,6 +69,14 @@ def tree_cpu_ns(root_pid):
     return total
 
 
+def cpu_over_10s(driver):
+    """Processor use (% of one core) of all the browser's processes over 10 s."""
+    root = driver.service.process.pid
+    before, start = tree_cpu_ns(root), time.monotonic()
+    time.sleep(10)
+    return (tree_cpu_ns(root) - before) / ((time.monotonic() - start) * 1e9) * 100
+
+
 def run_once(server, ticks):
     driver = page_test.browser(autoplay=False)
     try:
@@ -80,20 +91,31 @@ def run_once(server, ticks):
         while not driver.execute_script("return window.vanduPage.pictures > 0"):
             time.sleep(0.02)
         p = driver.execute_script("""const p = window.vanduPage; return {gate: p.gateFrameMs,
-            runtime: p.runtimeReadyMs, synth: p.synthReadyMs - p.startMs,
+            runtime: p.runtimeReadyMs, synth: p.synthReadyMs - p.startMs, startMs: p.startMs,
             picture: p.firstPictureMs - p.startMs,
             paint: (performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime};""")
         time.sleep(1)
-        root = driver.service.process.pid
-        before = tree_cpu_ns(root)
-        start = time.monotonic()
-        time.sleep(10)
-        p["cpu"] = (tree_cpu_ns(root) - before) / ((time.monotonic() - start) * 1e9) * 100
+        p["cpu"] = cpu_over_10s(driver)
+        rests = driver.execute_script("return window.vanduPage.rests")
+        if rests:
+            p["rest"] = rests[0]["ms"] - p["picture"] - p["startMs"]
+            p["cpuResting"] = cpu_over_10s(driver)
         if ticks:
             while driver.execute_script("return window.vanduPage.tickLateMs.length") < ticks:
                 time.sleep(1)
             p["late"] = driver.execute_script(
                 f"return window.vanduPage.tickLateMs.slice(0, {ticks})")
+        if rests:
+            # The first key's fanfare resumes the audio.
+            ActionChains(driver).send_keys("a").perform()
+            deadline = time.monotonic() + 30
+            while not driver.execute_script(
+                    "const w = window.vanduPage.wakes; return w.length && w[0].clockMs !== null"
+                    " && w[0].runningMs !== null"):
+                if time.monotonic() > deadline:
+                    raise RuntimeError("the audio did not resume")
+                time.sleep(0.02)
+            p["wake"] = driver.execute_script("return window.vanduPage.wakes[0]")
         return p
     finally:
         driver.quit()
@@ -105,10 +127,7 @@ def blank_cpu():
     try:
         driver.get("about:blank")
         time.sleep(1)
-        root = driver.service.process.pid
-        before, start = tree_cpu_ns(root), time.monotonic()
-        time.sleep(10)
-        return (tree_cpu_ns(root) - before) / ((time.monotonic() - start) * 1e9) * 100
+        return cpu_over_10s(driver)
     finally:
         driver.quit()
 
@@ -146,6 +165,17 @@ def main():
           spread([r["picture"] for r in results]))
     print("processor use of all the browser's processes, waiting for the first key:",
           spread([r["cpu"] for r in results], " % of one core", 2))
+    resting = [r for r in results if "rest" in r]
+    if resting:
+        print("first picture to the audio suspended (the entry notes died away):",
+              spread([r["rest"] for r in resting], " ms", 0))
+        print("the same processor use, over 10 s with the audio suspended:",
+              spread([r["cpuResting"] for r in resting], " % of one core", 2))
+        wakes = [r["wake"] for r in resting]
+        print("the first key's tune: resume() asked to the context running:",
+              spread([w["runningMs"] - w["askedMs"] for w in wakes]))
+        print("resume() asked to the stream's clock known again (notes mapped):",
+              spread([w["clockMs"] - w["askedMs"] for w in wakes]))
     print("the same for an empty page (about:blank), 3 runs:",
           spread([blank_cpu() for _ in range(3)], " % of one core", 2))
     for r in results:

@@ -450,6 +450,52 @@ class SoundTest(PageTest):
             self.assertGreaterEqual(onset, 0.0, onsets)
             self.assertLessEqual(onset, 2.0, onsets)
 
+    def sound_log(self):
+        return self.js("""const p = window.vanduPage; return {sampleRate: p.sampleRate,
+            latencyS: p.latencyS, midiSent: p.midiSent, midiApplied: p.midiApplied,
+            rests: p.rests, wakes: p.wakes};""")
+
+    def test_audio_rests_once_a_tune_has_died_away_and_wakes_for_the_next(self):
+        self.click_start()
+        self.assertTrue(self.state()["synth"], self.state()["failure"])
+        # The entry notes play as the board is set up; then the game waits.
+        self.until(lambda: self.js("return window.vanduPage.audio.state") == "suspended",
+                   "the audio to be suspended after the entry notes")
+        page = self.sound_log()
+        rate, rest = page["sampleRate"], page["rests"][-1]
+        entry = self.note_ons(page["midiApplied"])
+        self.assertEqual(len(entry), 6)
+        # After the last message, its release and reverb: at least the died-away
+        # time of silence, about a second in all.
+        last = max(m["at"] for m in page["midiApplied"])
+        self.assertGreaterEqual(rest["frame"] - last, 0.5 * rate, (rest, last))
+        self.assertLess(rest["frame"] - last, 3 * rate, (rest, last))
+        self.assertEqual(page["wakes"], [])
+        # The fanfare resumes it, and every note sounds at its own frame, 62 ms apart.
+        self.press("a")
+        self.until(lambda: len(self.note_ons(self.js("return window.vanduPage.midiApplied"))) >= 18,
+                   "the fanfare's notes")
+        page = self.sound_log()
+        self.assertEqual(self.js("return window.vanduPage.audio.state"), "running")
+        wake = page["wakes"][0]
+        self.assertIsNotNone(wake["clockMs"], wake)
+        fanfare = self.note_ons(page["midiApplied"])[6:18]
+        for m in fanfare:
+            self.assertEqual(m["at"], m["frame"], "a note sounded late after the resume")
+        gaps = [(b["frame"] - a["frame"]) * 1000 / rate for a, b in zip(fanfare, fanfare[1:])]
+        for gap in gaps:
+            self.assertAlmostEqual(gap, 62, delta=3, msg=gaps)
+        # The first note was mapped after the clock was known again, its
+        # moment still ahead: sent at its stamp, heard one latency later.
+        first = self.note_ons(page["midiSent"])[6]
+        self.assertGreater(first["ms"], wake["askedMs"] - 1)
+        self.assertLess(wake["clockMs"] - first["ms"], page["latencyS"] * 1000)
+        # And once the fanfare has died away, it rests again.
+        self.until(lambda: len(self.js("return window.vanduPage.rests")) >= 2,
+                   "the audio to rest after the fanfare")
+        self.until(lambda: self.js("return window.vanduPage.audio.state") == "suspended",
+                   "the audio to be suspended after the fanfare")
+
 
 # Renders `messages` ([{frame, status, data1, data2}]) with the page's
 # synthesizer module in an OfflineAudioContext, 0.1 s after the first; then

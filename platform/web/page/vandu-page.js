@@ -47,13 +47,18 @@
     pictures: 0,
     tickLateMs: [],
     midiSent: [],     // {ms, frame, status, data1, data2}
-    midiApplied: [],  // {frame, status, data1, data2}, as the audio thread applied them
+    midiApplied: [],  // {frame, at, status, data1, data2}, as the audio thread applied them
+    rests: [],        // {frame, ms}: the output died away at `frame`, suspended at `ms`
+    wakes: [],        // {askedMs, runningMs, clockMs}: resumed, and its clock known again
     sampleRate: 0,
 
     audio: null,
     synth: null,
     latencyS: 0,
     gain: 1,
+    rest: null,
+    resting: false,
+    sent: 0,
 
     fontFaceSet(face) {
       gameFace = `"${face}", `;
@@ -99,11 +104,37 @@
       page.gain = gain;
       if (page.synth) page.synth.port.postMessage({ type: 'gain', gain });
     },
+    synthRestSet(silentPeak, afterMs) {
+      page.rest = { type: 'rest', silentPeak, afterS: afterMs / 1000 };
+      if (page.synth) page.synth.port.postMessage(page.rest);
+    },
+    // A resumed stream's time goes on from where it stopped: messages wait
+    // here until the output's timestamp is newer than the resume, so each
+    // is mapped to the stream as it runs now (a few ms, well inside the
+    // latency every message has).
+    synthWake() {
+      if (!page.resting) return;
+      page.resting = false;
+      const wake = { askedMs: performance.now(), runningMs: null, clockMs: null };
+      record(page.wakes, wake);
+      clockAfterMs = wake.askedMs;
+      page.audio.resume().then(() => { wake.runningMs = performance.now(); });
+      const retry = () => {
+        if (!page.synth) return;
+        if (!clockKnown()) {
+          setTimeout(retry, 1);
+          return;
+        }
+        wake.clockMs = performance.now();
+        heldSend();
+      };
+      retry();
+    },
     synthSend(status, data1, data2, ms) {
       if (!page.synth) return;
-      const frame = Math.round((audioTimeAt(ms) + page.latencyS) * page.audio.sampleRate);
-      record(page.midiSent, { ms, frame, status, data1, data2 });
-      page.synth.port.postMessage([frame, status, data1, data2]);
+      ++page.sent;
+      held.push([ms, status, data1, data2]);
+      if (clockKnown()) heldSend();
     },
 
     programEnd() {
@@ -115,6 +146,36 @@
       page.synth = null;
     },
   };
+
+  // Messages not yet mapped to the stream ([ms, status, data1, data2]), and
+  // the last resume: the stream's clock is known once a timestamp is newer.
+  const held = [];
+  let clockAfterMs = null;
+
+  function clockKnown() {
+    if (clockAfterMs === null) return true;
+    const audio = page.audio;
+    if (audio.state !== 'running') return false;
+    const stamp = audio.getOutputTimestamp ? audio.getOutputTimestamp() : null;
+    return !stamp || stamp.performanceTime > clockAfterMs;
+  }
+
+  function heldSend() {
+    for (const [ms, status, data1, data2] of held.splice(0)) {
+      const frame = Math.round((audioTimeAt(ms) + page.latencyS) * page.audio.sampleRate);
+      record(page.midiSent, { ms, frame, status, data1, data2 });
+      page.synth.port.postMessage([frame, status, data1, data2]);
+    }
+  }
+
+  // The tune and its tail have died away: with nothing sent since, the
+  // audio is suspended, and its thread does no work while the game waits.
+  function restBegin(m) {
+    if (m.received !== page.sent || page.resting || !page.audio) return;
+    page.resting = true;
+    record(page.rests, { frame: m.frame, ms: performance.now() });
+    page.audio.suspend();
+  }
 
   // The audio stream's time (s) that is heard at `ms` on the page's clock.
   function audioTimeAt(ms) {
@@ -171,6 +232,7 @@
         if (m.type === 'ready') resolve();
         else if (m.type === 'failed') reject(new Error(m.reason));
         else if (m.type === 'applied') record(page.midiApplied, m);
+        else if (m.type === 'rest') restBegin(m);
       };
     });
     const data = await soundfont;
@@ -178,6 +240,7 @@
     await loaded;
     page.latencyS = (audio.baseLatency || 0) + (audio.outputLatency || 0) + kMessageMarginS;
     page.synth = node;
+    if (page.rest) node.port.postMessage(page.rest);
   }
 
   // Without a synthesizer the game plays silently: no MIDI device.
