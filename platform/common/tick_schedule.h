@@ -10,6 +10,9 @@
 
 namespace vandu {
 
+// Timer1's interval.
+inline constexpr std::int64_t kTimer1PeriodNs = 400'000'000;
+
 class TickSchedule {
  public:
   // The first tick falls one period after `startNs`.

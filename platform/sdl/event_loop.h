@@ -10,8 +10,6 @@
 
 namespace vandu {
 
-inline constexpr std::int64_t kTimer1PeriodNs = 400'000'000;
-
 class EventLoop {
  public:
   // `tick` raises Timer1_Timer; Timer1 started when the window was created.
