@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "platform/win32/due_time.h"
+
 namespace vandu {
 
 class DeadlineTimer {
@@ -29,12 +31,5 @@ class DeadlineTimer {
   HANDLE timer_ = nullptr;
   bool highResolution_ = false;
 };
-
-// The due time SetWaitableTimer takes for a wait from `nowNs` to
-// `deadlineNs`: negative for relative, in 100 ns units, at least one unit.
-constexpr std::int64_t RelativeDueTime(std::int64_t nowNs, std::int64_t deadlineNs) {
-  const std::int64_t units = (deadlineNs - nowNs + 99) / 100;
-  return -(units > 0 ? units : 1);
-}
 
 }  // namespace vandu
