@@ -9,9 +9,17 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-ipafont-gothic
   libfluidsynth-dev timgm6mb-soundfont
 )
-if [ "${1:-}" = "--test" ]; then
-  packages+=(xvfb xdotool x11-utils openbox imagemagick sox)
-fi
+test=0 windows=0
+for option in "$@"; do
+  case "$option" in
+    --test) test=1 ;;
+    --windows) windows=1 ;;  # the Windows build: scripts/build-windows.sh
+  esac
+done
+[ $test = 1 ] && packages+=(xvfb xdotool x11-utils openbox imagemagick sox)
+[ $windows = 1 ] && packages+=(mingw-w64 g++-mingw-w64-x86-64-posix python3)
+# Wine runs the Windows build's tests.
+[ $test$windows = 11 ] && packages+=(wine wine64)
 
 missing=()
 for p in "${packages[@]}"; do

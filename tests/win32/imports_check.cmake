@@ -2,6 +2,7 @@
 # nothing of the compiler's run-time (libstdc++, libgcc, winpthread) is needed
 # beside it.  -DOBJDUMP=<x86_64-w64-mingw32-objdump> -DPROGRAM=<name.exe>
 # -DALLOWED=<DLL;names> -DSUBSYSTEM=<Windows GUI|Windows CUI>
+cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE headers RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${OBJDUMP} cannot read ${PROGRAM}")
