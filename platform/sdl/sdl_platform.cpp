@@ -165,6 +165,18 @@ void SdlPlatform::Paint() {
   exposed_ = false;
 }
 
+void SdlPlatform::WaitUntil(std::int64_t deadlineNs) {
+  // Whole milliseconds in the event wait, the rest to the nanosecond. The
+  // event stays queued for the loop's next step.
+  constexpr std::int64_t kNsPerMs = 1'000'000;
+  const int waitMs = static_cast<int>((deadlineNs - MonotonicNowNs()) / kNsPerMs);
+  if (waitMs <= 0) {
+    SleepUntilNs(deadlineNs);
+    return;
+  }
+  SDL_WaitEventTimeout(nullptr, waitMs);
+}
+
 void SdlPlatform::Sleep(int ms) {
   SleepUntilWatchingQuit(sleepChain_.DeadlineFor(MonotonicNowNs(), ms), [this] { EndProgram(); });
 }

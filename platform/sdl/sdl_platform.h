@@ -12,12 +12,13 @@
 
 #include "app/frmvandu.h"
 #include "platform/common/sleep_chain.h"
+#include "platform/common/timer1_loop.h"
 #include "platform/platform.h"
 #include "platform/sdl/renderer.h"
 
 namespace vandu {
 
-class SdlPlatform final : public Platform {
+class SdlPlatform final : public Platform, public LoopPlatform {
  public:
   // Opens the window, hidden until Show. Tunes play through `midi`, which
   // must outlive the platform. Prints why and exits when SDL, the window or
@@ -37,9 +38,12 @@ class SdlPlatform final : public Platform {
   // expose asks for a repaint.
   void EventHandle(const SDL_Event& event);
   // Handles every queued event; false when there was none.
-  bool PendingEventsHandle();
+  bool PendingEventsHandle() override;
   // Repaints the window when what it shows changed (or it was exposed).
   void Paint();
+  void Refresh() override { Paint(); }
+  // Waits for an event, or until the monotonic clock reads `deadlineNs`.
+  void WaitUntil(std::int64_t deadlineNs) override;
 
   Renderer& Painter() { return *painter_; }
   SDL_Window* Window() const { return window_; }

@@ -107,8 +107,8 @@ void GdiRenderer::CellsDraw(const BoardSnapshot& board, int first, int last) {
     const auto found = masks_.find(board.PictureAt(i));
     if (found == masks_.end()) continue;  // no picture: what lies behind shows
     const CellMask& mask = found->second;
-    std::uint32_t* top = pixels_ + CellRow(i) * kCellPixels * kPictureWidth +
-                         CellColumn(i) * kCellPixels;
+    std::uint32_t* top =
+        pixels_ + CellRow(i) * kCellPixels * kPictureWidth + CellColumn(i) * kCellPixels;
     for (int y = 0; y < kCellPixels; ++y) {
       for (int x = 0; x < kCellPixels; ++x) {
         top[y * kPictureWidth + x] = mask[y][x] ? kRgbGreen : kRgbBlack;

@@ -1,5 +1,5 @@
-// The program's message loop: messages as they come, Timer1 on its absolute
-// deadlines, and in between one wait for whichever comes first.
+// The Windows program's run: set-up before the window is first shown, then
+// the message loop with Timer1 in it.
 #pragma once
 
 #include "app/frmvandu.h"
@@ -7,7 +7,7 @@
 
 namespace vandu {
 
-// Set-up before the window is first shown, then the loop; never returns.
+// Never returns: the program ends through the platform.
 [[noreturn]] void Win32Run(Win32Platform& platform, frmvandu& form);
 
 }  // namespace vandu

@@ -81,7 +81,7 @@ void Win32Platform::FormAttach(frmvandu& form) {
 }
 
 void Win32Platform::Show() {
-  RepaintWhenChanged();
+  Refresh();
   ShowWindow(window_, SW_SHOWNORMAL);
   UpdateWindow(window_);
 }
@@ -89,8 +89,7 @@ void Win32Platform::Show() {
 LRESULT CALLBACK Win32Platform::WindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(l);
-    SetWindowLongPtrW(window, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
   auto* self = reinterpret_cast<Win32Platform*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (!self || !self->window_) return DefWindowProcW(window, message, w, l);
@@ -128,7 +127,7 @@ LRESULT Win32Platform::MessageHandle(UINT message, WPARAM w, LPARAM l) {
   return DefWindowProcW(window_, message, w, l);
 }
 
-bool Win32Platform::PendingMessagesHandle() {
+bool Win32Platform::PendingEventsHandle() {
   bool any = false;
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -140,7 +139,7 @@ bool Win32Platform::PendingMessagesHandle() {
   return any;
 }
 
-void Win32Platform::RepaintWhenChanged() {
+void Win32Platform::Refresh() {
   if (form_ && painter_->Update(BoardView(*form_))) InvalidateRect(window_, nullptr, FALSE);
 }
 
@@ -180,14 +179,14 @@ void Win32Platform::CloseWatch() {
 }
 
 void Win32Platform::DoEvents() {
-  PendingMessagesHandle();
-  RepaintWhenChanged();
+  PendingEventsHandle();
+  Refresh();
   UpdateWindow(window_);
 }
 
 bool Win32Platform::AskYesNo(std::string_view title, std::string_view prompt) {
   // The board as it stands behind the box.
-  RepaintWhenChanged();
+  Refresh();
   UpdateWindow(window_);
   const std::wstring text = MessageTextOf(prompt), caption = WideOf(title);
   const int answer = MessageBoxW(window_, text.c_str(), caption.c_str(),

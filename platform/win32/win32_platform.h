@@ -12,6 +12,7 @@
 
 #include "app/frmvandu.h"
 #include "platform/common/sleep_chain.h"
+#include "platform/common/timer1_loop.h"
 #include "platform/common/uniform_random.h"
 #include "platform/platform.h"
 #include "platform/win32/deadline_timer.h"
@@ -20,7 +21,7 @@
 
 namespace vandu {
 
-class Win32Platform final : public Platform {
+class Win32Platform final : public Platform, public LoopPlatform {
  public:
   // Creates the window, hidden until Show. Tunes play through `midi`, which
   // must outlive the platform. Prints why and exits when there is no window.
@@ -37,12 +38,11 @@ class Win32Platform final : public Platform {
   HWND Window() const { return window_; }
   int Scale() const { return scale_; }
 
-  // Dispatches every queued message; false when there was none.
-  bool PendingMessagesHandle();
-  // Asks for a repaint when what the window shows has changed.
-  void RepaintWhenChanged();
-  // Waits until a message comes or the monotonic clock reaches `deadlineNs`.
-  void WaitUntil(std::int64_t deadlineNs);
+  // LoopPlatform: dispatches every queued message; asks for a repaint when
+  // what the window shows has changed; waits for a message or the deadline.
+  bool PendingEventsHandle() override;
+  void Refresh() override;
+  void WaitUntil(std::int64_t deadlineNs) override;
 
   // Platform
   void Sleep(int ms) override;

@@ -70,8 +70,8 @@ struct FakeWinMm {
 class WinMmAdapter : public ::testing::Test {
  protected:
   std::string Play(std::string_view tune) {
-    TunePlayer player(midi_, [] { return FakeWinMm::nowNs; },
-                      [](std::int64_t ns) { FakeWinMm::nowNs = ns; });
+    TunePlayer player(
+        midi_, [] { return FakeWinMm::nowNs; }, [](std::int64_t ns) { FakeWinMm::nowNs = ns; });
     return player.Play(tune);
   }
   WinMmMidi midi_{FakeWinMm::Table()};
@@ -141,8 +141,8 @@ TEST(SystemWinMm, WithoutADeviceTunesPlaySilentlyAtOnce) {
   WinMmMidi midi;
   if (midi.midiOutGetNumDevs() != 0) GTEST_SKIP() << "this system has a MIDI output";
   std::int64_t slept = 0;
-  TunePlayer player(midi, [] { return std::int64_t{0}; },
-                    [&](std::int64_t ns) { slept = std::max(slept, ns); });
+  TunePlayer player(
+      midi, [] { return std::int64_t{0}; }, [&](std::int64_t ns) { slept = std::max(slept, ns); });
   EXPECT_EQ(player.Play(kEntryTune), "No MIDI Device");
   EXPECT_EQ(slept, 0);
 }

@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "app/frmvandu.h"
-#include "tests/win32/screen_platform.h"
 #include "platform/common/virtual_keys.h"
 #include "platform/win32/due_time.h"
 #include "platform/win32/window_scale.h"
+#include "tests/win32/screen_platform.h"
 
 namespace vandu {
 namespace {
@@ -34,7 +34,7 @@ TEST(Centring, SetUpCentresTheOuterWindowToHalfAPixel) {
   };
   // Outer sizes: the 640 x 400 client area (grown by the scale) and a frame.
   const Case cases[] = {
-      {96, 1280, 1024, 646, 429},  {96, 1920, 1080, 646, 429},   {120, 1366, 768, 648, 432},
+      {96, 1280, 1024, 646, 429},   {96, 1920, 1080, 646, 429},    {120, 1366, 768, 648, 432},
       {192, 3840, 2160, 1292, 861}, {288, 5120, 2880, 1938, 1292}, {96, 800, 600, 1000, 700},
   };
   for (const Case& c : cases) {

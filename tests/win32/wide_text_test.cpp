@@ -18,7 +18,7 @@ TEST(WideText, TheQuestionsReturnBreaksTheLine) {
   const std::string eaten = std::string(kEatenMessage) + std::string(kTryAgain);
   EXPECT_EQ(MessageTextOf(eaten), L"ヘビに食べられてしまいました。\r\n    TRY AGAIN ?");
   const std::pair<std::string_view, std::wstring_view> cases[] = {
-      {"a\rb", L"a\r\nb"}, {"a\r\nb", L"a\r\nb"}, {"a\r", L"a\r\n"},
+      {"a\rb", L"a\r\nb"},     {"a\r\nb", L"a\r\nb"}, {"a\r", L"a\r\n"},
       {"\r\rb", L"\r\n\r\nb"}, {"plain", L"plain"},
   };
   for (auto [prompt, text] : cases) EXPECT_EQ(MessageTextOf(prompt), text) << prompt;

@@ -63,7 +63,7 @@ def start_board(sim):
 class Session:
     """Xvfb on a free display with openbox on it, and one wineserver."""
 
-    def __init__(self):
+    def __init__(self, prefix):
         read, write = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
@@ -85,7 +85,7 @@ class Session:
         if not wait_for(lambda: b"window id" in self.run(
                 ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False), 15):
             raise RuntimeError("openbox did not start")
-        self.env["WINEPREFIX"] = self.env["VANDU_WINEPREFIX"] = ARGS.prefix
+        self.env["WINEPREFIX"] = self.env["VANDU_WINEPREFIX"] = prefix
         self.env["WINEDEBUG"] = "-all"
         self.server = subprocess.Popen(["wineserver", "--foreground", "--persistent"],
                                        env=self.env, stdout=subprocess.DEVNULL,
@@ -203,7 +203,7 @@ class Game:
 class WindowTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.session = Session()
+        cls.session = Session(ARGS.prefix)
 
     @classmethod
     def tearDownClass(cls):
