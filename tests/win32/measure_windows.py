@@ -7,8 +7,8 @@ For each run: the time from starting the program (Wine prefix warm, its
 wineserver and services running) until the start board is on the screen;
 the processor time over 10 s while the game waits for its first key, of
 vandu.exe (all its threads) and of the whole Wine session (every process of
-the prefix, the wineserver included; also once with no game running, for
-Wine's own share); vandu.exe's resident memory. Then the
+the prefix, the wineserver included; also once with Notepad in place of the
+game, for Wine's own share); vandu.exe's resident memory. Then the
 tick benchmark's lateness and drift over 200 ticks, once per run. Prints
 min / median / max of each, and the size of vandu.exe.
 """
@@ -80,10 +80,15 @@ def main():
     try:
         # A first start brings up Wine's desktop and services: the prefix is warm.
         window_test.Game(session).end()
-        # What Wine's own processes take with no game running.
+        # Wine's own share, for comparison: its session with Notepad instead.
+        notepad = subprocess.Popen([wine, "notepad"], env=session.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(4)
         before = sum(cpu_ns(p) for p in session_pids(prefix))
         time.sleep(10)
         baseline = (sum(cpu_ns(p) for p in session_pids(prefix)) - before) / 1e8
+        notepad.kill()
+        notepad.wait(10)
         for _ in range(args.runs):
             started = time.monotonic()
             game = window_test.Game(session)
@@ -119,7 +124,7 @@ def main():
     print("idle processor use, vandu.exe: " + spread(game_cpu, "% of a core", 3))
     print("idle processor use, the wineserver: " + spread(server_cpu, "% of a core", 3))
     print("idle processor use, whole Wine session: " + spread(wine_cpu, "% of a core", 3))
-    print(f"  (the same session with no game running: {baseline:.3f} % of a core)")
+    print(f"  (the same session running Notepad instead: {baseline:.3f} % of a core)")
     print("resident memory of vandu.exe: " + spread(rss, "MB", 1))
     print("tick lateness p50: " + spread(p50, "ms", 3))
     print("tick lateness p99: " + spread(p99, "ms", 3))

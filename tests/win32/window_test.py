@@ -255,9 +255,10 @@ class WindowTest(unittest.TestCase):
         finally:
             self.game.keys("keyup", "Up")
 
-    def game_over(self):
-        """Plays until the question comes: up the centre shaft to the snakes'
-        row, then left into them. Returns the box window and the last board."""
+    def game_over(self, until=None):
+        """Plays until the question comes (or `until` holds for a screenshot):
+        up the centre shaft to the snakes' row, then left into them. Returns
+        the box window (None when stopped by `until`) and the last board."""
         game = self.game
         game.keys("keydown", "Up")
         held = "Up"
@@ -272,6 +273,14 @@ class WindowTest(unittest.TestCase):
             if shot is None:
                 return None
             last[0] = shot
+            if until and until(shot):
+                return "stopped"
+            if held == "Left" and self.eaten_picture(shot):
+                # Let go in the pause before the question: a key still held
+                # when the box comes would move its focus from Yes to No.
+                game.keys("keyup", held)
+                held = None
+                return None
             if held == "Up" and any(game.cell_shows(shot, c, MAN) for c in (180, 140)):
                 game.keys("keyup", "Up")
                 # In row 3 step back down into the snakes' row, then walk left.
@@ -286,9 +295,16 @@ class WindowTest(unittest.TestCase):
         try:
             box = wait_for(box_or_turn, 90, 0.1)
         finally:
-            game.keys("keyup", held)
+            if held:
+                game.keys("keyup", held)
         self.assertIsNotNone(box, "no question after 90 s")
-        return box, last[0]
+        return (None if box == "stopped" else box), last[0]
+
+    def eaten_picture(self, shot):
+        """The first frame of the eaten picture: the man with the snout two
+        cells right of him and the lower teeth below."""
+        return any(self.game.cell_shows(shot, c + 2, 40) and self.game.cell_shows(shot, c, MAN) and
+                   self.game.cell_shows(shot, c + 40, 120) for c in range(120, 900))
 
     def test_game_over_asks_yes_plays_again_no_ends(self):
         box, before = self.game_over()
@@ -307,6 +323,17 @@ class WindowTest(unittest.TestCase):
         box, _ = self.game_over()
         self.game.answer(box, "n")
         self.assertEqual(self.game.ended(10), 0)
+
+    def test_closing_in_the_eaten_pause_ends_the_program_at_once(self):
+        box, shot = self.game_over(until=self.eaten_picture)
+        if box:
+            self.skipTest("the game ended another way (the base was lost)")
+        closed = time.monotonic()
+        self.session.run(["xdotool", "key", "--clearmodifiers", "alt+F4"])
+        # The pause lasts 2.5 s from before the picture was seen; the program
+        # ends well within it, before it could ask.
+        self.assertEqual(self.game.ended(10), 0)
+        self.assertLess(time.monotonic() - closed, 1.5)
 
     def test_closing_the_window_ends_the_program_with_status_zero(self):
         # The window manager's close: openbox sends WM_DELETE_WINDOW.
