@@ -18,7 +18,8 @@ class LoopPlatform {
   virtual bool PendingEventsHandle() = 0;
   // Brings the window up to date with the board after events or a tick.
   virtual void Refresh() = 0;
-  // Waits until an event is queued or the monotonic clock reaches `deadlineNs`.
+  // Waits until an event comes or the monotonic clock reaches `deadlineNs`;
+  // a layer may handle what came at once (and bring the window up to date).
   virtual void WaitUntil(std::int64_t deadlineNs) = 0;
 };
 

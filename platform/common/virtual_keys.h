@@ -74,4 +74,10 @@ constexpr std::int16_t ShiftMaskOf(bool shift, bool ctrl, bool alt) {
                                    (alt ? kAltMask : 0));
 }
 
+// F11 and Alt+Enter switch between the window and the full screen; the key
+// still reaches the game like any other.
+constexpr bool TogglesFullscreen(std::int16_t virtualKey, std::int16_t shift) {
+  return virtualKey == kF11 || (virtualKey == kReturn && (shift & kAltMask) != 0);
+}
+
 }  // namespace vandu::vk

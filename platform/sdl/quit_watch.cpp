@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "platform/common/precise_clock.h"
 
@@ -36,6 +37,22 @@ void SleepUntilWatchingQuit(std::int64_t deadlineNs, const std::function<void()>
     // The last slice ends exactly on the deadline.
     SleepUntilNs(std::min(deadlineNs, now + kSliceNs));
     if (MonotonicNowNs() >= deadlineNs) return;
+  }
+}
+
+bool EventWait(SDL_Event& event, int timeoutMs) {
+  if (SDL_NumJoysticks() <= 0) {
+    return timeoutMs < 0 ? SDL_WaitEvent(&event) == 1
+                         : SDL_WaitEventTimeout(&event, timeoutMs) == 1;
+  }
+  const std::int64_t start = MonotonicNowNs();
+  const std::int64_t deadline =
+      timeoutMs < 0 ? std::numeric_limits<std::int64_t>::max() : start + timeoutMs * 1'000'000LL;
+  for (;;) {
+    if (SDL_PollEvent(&event)) return true;
+    const std::int64_t now = MonotonicNowNs();
+    if (now >= deadline) return false;
+    SleepUntilNs(std::min(deadline, now + kSliceNs));
   }
 }
 

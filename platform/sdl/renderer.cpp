@@ -1,7 +1,6 @@
 #include "platform/sdl/renderer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -51,6 +50,11 @@ Renderer::Renderer(SDL_Renderer* renderer, const FontFile& font) : renderer_(ren
   if (!picture_) Fail("cannot create the window picture");
   // Nearest neighbour keeps the pixels crisp at every scale.
   SDL_SetTextureScaleMode(picture_.get(), SDL_ScaleModeNearest);
+  // SDL scales the 640 x 400 picture to the renderer's output in pixels (on a
+  // high-density screen more than the window's points), by a whole factor,
+  // centred, and maps mouse positions back into the picture.
+  SDL_RenderSetLogicalSize(renderer_, kPictureWidth, kPictureHeight);
+  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
 
   for (int number = 10; number <= 180; number += 10) {
     const PictureArt* art = PictureArtFor(number);
@@ -204,36 +208,11 @@ void Renderer::ButtonDraw(const BoxRect& r, const char* caption, bool focused, b
   TextDraw(boxFont_, caption, kBlack, r.x + (r.w - w) / 2 + shift, r.y + (r.h - h) / 2 + shift);
 }
 
-SDL_Rect Renderer::PictureRectInWindow() const {
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  // The largest picture that fits with its aspect kept; the rest is black.
-  const double scale =
-      std::min(static_cast<double>(w) / kPictureWidth, static_cast<double>(h) / kPictureHeight);
-  const int pw = static_cast<int>(std::lround(kPictureWidth * scale));
-  const int ph = static_cast<int>(std::lround(kPictureHeight * scale));
-  return {(w - pw) / 2, (h - ph) / 2, pw, ph};
-}
-
 void Renderer::WindowPresent() {
   ColourSet(renderer_, kBlack);
-  SDL_RenderClear(renderer_);
-  const SDL_Rect dst = PictureRectInWindow();
-  SDL_RenderCopy(renderer_, picture_.get(), nullptr, &dst);
+  SDL_RenderClear(renderer_);  // the whole window, the black around the picture too
+  SDL_RenderCopy(renderer_, picture_.get(), nullptr, nullptr);
   SDL_RenderPresent(renderer_);
-}
-
-SDL_Point Renderer::PictureFromWindow(int x, int y) const {
-  // Mouse events come in window points; the renderer's output may have more
-  // pixels than points on a high-density screen.
-  SDL_Window* window = SDL_RenderGetWindow(renderer_);
-  int ww = 1, wh = 1, ow = 1, oh = 1;
-  SDL_GetWindowSize(window, &ww, &wh);
-  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-  const SDL_Rect r = PictureRectInWindow();
-  const double px = static_cast<double>(x) * ow / ww, py = static_cast<double>(y) * oh / wh;
-  return {static_cast<int>(std::floor((px - r.x) * kPictureWidth / r.w)),
-          static_cast<int>(std::floor((py - r.y) * kPictureHeight / r.h))};
 }
 
 std::vector<std::uint32_t> Renderer::PictureRead() {

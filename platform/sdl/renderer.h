@@ -1,6 +1,7 @@
 // Draws the window: the board cells, the six labels in their front-to-back
 // order and, while it is open, the question box; then scales the 640 x 400
-// picture into the window, aspect kept, letterboxed in black. It reads the
+// picture into the window by the largest whole factor that fits, centred in
+// black, so every picture pixel is a square of the same size. It reads the
 // board view and decides nothing.
 #pragma once
 
@@ -33,6 +34,7 @@ using Font = std::unique_ptr<TTF_Font, FontClose>;
 class Renderer {
  public:
   // `renderer` must be able to render to textures; TTF must be initialised.
+  // Mouse events of its window then come in the picture's pixels.
   Renderer(SDL_Renderer* renderer, const FontFile& font);
 
   // Brings the window up to date. Draws only when what the window shows has
@@ -40,8 +42,6 @@ class Renderer {
   void Paint(const BoardView& board, const QuestionBox* box, bool force);
   // Measures the box's texts and places it.
   QuestionLayout LayoutFor(const QuestionBox& box);
-  // Maps a point of the window (as mouse events give it) to the 640 x 400 picture.
-  SDL_Point PictureFromWindow(int x, int y) const;
   // The last 640 x 400 picture drawn, as 0xRRGGBB per pixel, row by row.
   std::vector<std::uint32_t> PictureRead();
 
@@ -65,7 +65,6 @@ class Renderer {
                 int clipW = 1 << 20, int clipH = 1 << 20);
   SDL_Texture* TextTexture(TTF_Font* font, const std::string& text, SDL_Color colour);
   void WindowPresent();
-  SDL_Rect PictureRectInWindow() const;
 
   SDL_Renderer* renderer_;
   Texture picture_;

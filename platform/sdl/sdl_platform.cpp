@@ -1,17 +1,21 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL_ttf.h>
+#include <alsa/asoundlib.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "platform/common/precise_clock.h"
 #include "platform/sdl/font_lookup.h"
 #include "platform/sdl/key_codes.h"
 #include "platform/sdl/quit_watch.h"
-#include "res/pictures.h"
+#include "platform/sdl/window_icons.h"
+#include "vandu_version.h"
 
 namespace vandu {
 
@@ -20,22 +24,6 @@ namespace {
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "vandu: %s: %s\n", what, SDL_GetError());
   std::exit(1);
-}
-
-// The icon as a 32 x 32 picture, bright green on black, no transparency.
-void IconSet(SDL_Window* window) {
-  const PictureArt& art = IconArt();
-  SDL_Surface* icon =
-      SDL_CreateRGBSurfaceWithFormat(0, art.width, art.height, 32, SDL_PIXELFORMAT_RGB888);
-  if (!icon) return;
-  auto* pixels = static_cast<std::uint32_t*>(icon->pixels);
-  for (int y = 0; y < art.height; ++y) {
-    for (int x = 0; x < art.width; ++x) {
-      pixels[y * (icon->pitch / 4) + x] = art.Green(x, y) ? 0x00FF00u : 0u;
-    }
-  }
-  SDL_SetWindowIcon(window, icon);
-  SDL_FreeSurface(icon);
 }
 
 // Events the game never looks at are not even queued: a waiting game then
@@ -48,14 +36,75 @@ void UnusedEventsIgnore() {
   }
 }
 
+// The box waits for events no longer than this, so that SDL also finds a pad
+// plugged in while it is open.
+constexpr int kPadLookMs = 500;
+
+// What the sound server's mixer calls the game.
+constexpr char kSoundName[] = "VANDU";
+
+// The session's X11 and Wayland servers, as SDL would look for them; empty
+// when the session names none.
+std::string SessionServer(const char* variable) {
+  const char* value = SDL_getenv(variable);
+  return value ? value : "";
+}
+
+// Starts SDL's video on a display that can be seen: the driver the player
+// chose, else the session's X11 or Wayland server. Left to itself SDL would
+// end up on its offscreen driver and run unseen.
+void VideoStart() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return;
+  if (SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("cannot start SDL's video");
+    return;
+  }
+  const std::string x11 = SessionServer("DISPLAY"), wayland = SessionServer("WAYLAND_DISPLAY");
+  if (x11.empty() && wayland.empty()) {
+    std::fprintf(
+        stderr,
+        "vandu: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set)\n");
+    std::exit(1);
+  }
+  for (const auto& [driver, server] : {std::pair{"x11", x11}, std::pair{"wayland", wayland}}) {
+    if (server.empty()) continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
+  }
+  const std::string servers =
+      x11.empty() || wayland.empty() ? x11 + wayland : x11 + " nor " + wayland;
+  std::fprintf(stderr, "vandu: cannot reach the display %s\n", servers.c_str());
+  std::exit(1);
+}
+
+// ALSA explains a device it cannot open in many lines of its own; the game
+// says what failed in one ("vandu: no sound: ...").
+void AlsaQuiet(const char*, int, const char*, int, const char*, ...) {}
+
 }  // namespace
+
+void DesktopStart() {
+  // SDL 2 reads the class from these when it makes the window.
+  setenv("SDL_VIDEO_X11_WMCLASS", kWmClass, 1);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWmClass, 1);
+  SDL_SetHint(SDL_HINT_APP_NAME, kSoundName);
+  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, kSoundName);
+  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, kSoundName);
+  // SDL loads the same libasound when it tries ALSA.
+  snd_lib_error_set_handler(AlsaQuiet);
+  VideoStart();
+}
 
 SdlPlatform::SdlPlatform(MidiApi& midi) : midi_(midi) {
   // The software renderer without a GL context: a few megabytes, not a hundred.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) Fail("cannot start SDL");
+  VideoStart();
+  if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) Fail("cannot start SDL");
+  // Game controllers start no thread of their own, and SDL looks at them
+  // only when the program wakes up anyway. Without them the keyboard still plays.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (TTF_Init() != 0) Fail("cannot start SDL_ttf");
   const std::optional<FontFile> font = JapaneseFontFind(kFontFace);
   if (!font) {
@@ -70,7 +119,7 @@ SdlPlatform::SdlPlatform(MidiApi& midi) : midi_(midi) {
   if (!window_) Fail("cannot open the window");
   createdNs_ = MonotonicNowNs();
   SDL_SetWindowMinimumSize(window_, kPictureWidth, kPictureHeight);
-  IconSet(window_);
+  WindowIconsSet(window_);
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer_) Fail("cannot draw into the window");
   painter_ = std::make_unique<Renderer>(renderer_, *font);
@@ -133,20 +182,66 @@ void SdlPlatform::EventHandle(const SDL_Event& event) {
     // Releases that SDL makes up when the window loses the keyboard come
     // through like real ones: the held command ends, as it would have when
     // the player let go of the key elsewhere.
-    case SDL_KEYDOWN:
-      if (form_) {
-        form_->Form_KeyDown(VirtualKeyFor(event.key.keysym.sym, event.key.keysym.mod),
-                            ShiftStateFor(event.key.keysym.mod));
-      }
-      break;
-    case SDL_KEYUP:
-      if (form_) {
-        form_->Form_KeyUp(VirtualKeyFor(event.key.keysym.sym, event.key.keysym.mod),
-                          ShiftStateFor(event.key.keysym.mod));
-      }
-      break;
     default:
+      for (const KeyInput& key : KeyInputsOf(event)) {
+        FullscreenKeyCheck(key);
+        if (!form_) continue;
+        if (key.pressed) {
+          form_->Form_KeyDown(key.virtualKey, key.shift);
+        } else {
+          form_->Form_KeyUp(key.virtualKey, key.shift);
+        }
+      }
       break;
+  }
+}
+
+std::vector<SdlPlatform::KeyInput> SdlPlatform::KeyInputsOf(const SDL_Event& event) {
+  if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+    return {{event.type == SDL_KEYDOWN, event.key.repeat != 0,
+             VirtualKeyFor(event.key.keysym.sym, event.key.keysym.mod),
+             ShiftStateFor(event.key.keysym.mod)}};
+  }
+  // A pad's key carries the keyboard's modifiers of the moment, as a key would.
+  std::vector<KeyInput> keys;
+  for (const KeyChange& change : pads_.EventHandle(event)) {
+    keys.push_back({change.pressed, false, change.virtualKey, ShiftStateFor(SDL_GetModState())});
+  }
+  return keys;
+}
+
+void SdlPlatform::FullscreenKeyCheck(const KeyInput& key) {
+  if (key.pressed && !key.repeat && vk::TogglesFullscreen(key.virtualKey, key.shift)) {
+    FullscreenToggle();
+  }
+}
+
+bool SdlPlatform::Fullscreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlPlatform::FullscreenToggle() {
+  exposed_ = true;
+  if (!Fullscreen()) {
+    SDL_Rect r;
+    SDL_GetWindowPosition(window_, &r.x, &r.y);
+    SDL_GetWindowSize(window_, &r.w, &r.h);
+    windowed_ = r;
+    windowedFrame_ = FrameOf();
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_SetWindowFullscreen(window_, 0);
+  // Not every window system gives the window its size and place back by
+  // itself. (The window manager may have made it fill the screen instead.)
+  if (const std::optional<SDL_Rect> r = std::exchange(windowed_, std::nullopt)) {
+    SDL_SetWindowSize(window_, r->w, r->h);
+    SDL_SetWindowPosition(window_, r->x, r->y);
+  }
+  // Where set-up asked for the window meanwhile, with the frame it had.
+  if (std::exchange(moveWhenWindowed_, false)) {
+    WindowPlace(true, windowedFrame_);
+    WindowPlace(false, windowedFrame_);
   }
 }
 
@@ -166,15 +261,20 @@ void SdlPlatform::Paint() {
 }
 
 void SdlPlatform::WaitUntil(std::int64_t deadlineNs) {
-  // Whole milliseconds in the event wait, the rest to the nanosecond. The
-  // event stays queued for the loop's next step.
+  // Whole milliseconds in the event wait, the rest to the nanosecond. What
+  // came is handled at once and drawn.
   constexpr std::int64_t kNsPerMs = 1'000'000;
   const int waitMs = static_cast<int>((deadlineNs - MonotonicNowNs()) / kNsPerMs);
   if (waitMs <= 0) {
     SleepUntilNs(deadlineNs);
     return;
   }
-  SDL_WaitEventTimeout(nullptr, waitMs);
+  SDL_Event event;
+  if (EventWait(event, waitMs)) {
+    EventHandle(event);
+    PendingEventsHandle();
+    Paint();
+  }
 }
 
 void SdlPlatform::Sleep(int ms) {
@@ -190,15 +290,24 @@ std::optional<bool> SdlPlatform::QuestionEventHandle(QuestionBox& box, const SDL
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      return box.KeyHandle(event.type == SDL_KEYDOWN, event.key.repeat != 0,
-                           VirtualKeyFor(event.key.keysym.sym, event.key.keysym.mod),
-                           ShiftStateFor(event.key.keysym.mod));
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+      for (const KeyInput& key : KeyInputsOf(event)) {
+        FullscreenKeyCheck(key);
+        if (const std::optional<bool> answer =
+                box.KeyHandle(key.pressed, key.repeat, key.virtualKey, key.shift)) {
+          return answer;
+        }
+      }
+      return std::nullopt;
+    // The renderer's logical size gives mouse positions in picture pixels.
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
+    case SDL_MOUSEBUTTONUP:
       if (event.button.button != SDL_BUTTON_LEFT) return std::nullopt;
-      const SDL_Point p = painter_->PictureFromWindow(event.button.x, event.button.y);
-      return box.MouseHandle(event.type == SDL_MOUSEBUTTONDOWN, p.x, p.y);
-    }
+      return box.MouseHandle(event.type == SDL_MOUSEBUTTONDOWN, event.button.x, event.button.y);
     default:
       EventHandle(event);
       return std::nullopt;
@@ -217,7 +326,7 @@ bool SdlPlatform::AskYesNo(std::string_view title, std::string_view prompt) {
     painter_->Paint(BoardView(*form_), &box, exposed_);
     exposed_ = false;
     SDL_Event event;
-    if (!SDL_WaitEvent(&event)) continue;
+    if (!EventWait(event, kPadLookMs)) continue;
     if (const std::optional<bool> answer = QuestionEventHandle(box, event)) {
       // A No ends the program with nothing more drawn; after a Yes the box
       // goes and the board behind it is drawn again.
@@ -259,18 +368,23 @@ float SdlPlatform::ScreenHeight() {
   return static_cast<float>(ScreenBounds().h * kTwipsPerPixel);
 }
 
-float SdlPlatform::WindowWidth() {
+SDL_Point SdlPlatform::OuterSize() const {
+  if (Fullscreen() && windowed_) {
+    const Frame& f = windowedFrame_;
+    return {windowed_->w + f.left + f.right, windowed_->h + f.top + f.bottom};
+  }
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
   const Frame f = FrameOf();
-  return static_cast<float>((w + f.left + f.right) * kTwipsPerPixel);
+  return {w + f.left + f.right, h + f.top + f.bottom};
+}
+
+float SdlPlatform::WindowWidth() {
+  return static_cast<float>(OuterSize().x * kTwipsPerPixel);
 }
 
 float SdlPlatform::WindowHeight() {
-  int w = 0, h = 0;
-  SDL_GetWindowSize(window_, &w, &h);
-  const Frame f = FrameOf();
-  return static_cast<float>((h + f.top + f.bottom) * kTwipsPerPixel);
+  return static_cast<float>(OuterSize().y * kTwipsPerPixel);
 }
 
 // Positions are the outer window's, frame included; SDL places the client area.
@@ -282,17 +396,28 @@ void SdlPlatform::WindowLeftSet(float twips) {
 }
 
 void SdlPlatform::WindowMove(float twips, bool vertical) {
+  (vertical ? requestedTop_ : requestedLeft_) = twips;
+  // A window that fills the screen stays put; it goes there when it is a
+  // window again.
+  if (Fullscreen()) {
+    moveWhenWindowed_ = true;
+    return;
+  }
+  WindowPlace(vertical, FrameOf());
+}
+
+void SdlPlatform::WindowPlace(bool vertical, const Frame& frame) {
   int x = 0, y = 0;
   SDL_GetWindowPosition(window_, &x, &y);
   const SDL_Rect screen = ScreenBounds();
-  const int outer = static_cast<int>(std::lround(twips / kTwipsPerPixel));
-  frameAtRequest_ = FrameOf();
+  const auto pixels = [](float twips) {
+    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
+  };
+  frameAtRequest_ = frame;
   if (vertical) {
-    requestedTop_ = twips;
-    y = screen.y + outer + frameAtRequest_.top;
+    y = screen.y + pixels(requestedTop_) + frame.top;
   } else {
-    requestedLeft_ = twips;
-    x = screen.x + outer + frameAtRequest_.left;
+    x = screen.x + pixels(requestedLeft_) + frame.left;
   }
   SDL_SetWindowPosition(window_, x, y);
 }

@@ -1,28 +1,40 @@
 // The desktop's outside world for the game: an SDL2 window with its
-// renderer, key events as virtual-key codes, the question box drawn inside
-// the window, waits that end the program when the window is closed, and the
-// MIDI output chosen when the platform is made.
+// renderer, key events (of the keyboard and of gamepads) as virtual-key
+// codes, full screen on F11 and Alt+Enter, the question box drawn inside the
+// window, waits that end the program when the window is closed, and the MIDI
+// output chosen when the platform is made.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
+#include <vector>
 
 #include "app/frmvandu.h"
 #include "platform/common/sleep_chain.h"
 #include "platform/common/timer1_loop.h"
 #include "platform/platform.h"
+#include "platform/sdl/gamepads.h"
 #include "platform/sdl/renderer.h"
 
 namespace vandu {
 
+// Names the program for the desktop (the window class its desktop entry
+// names) and the sound server ("VANDU"), then starts SDL's video on a
+// display the player can see: the X11 or Wayland server the session names,
+// or whatever driver the player chose with SDL's own SDL_VIDEODRIVER.
+// Prints why and exits with status 1 when there is none. Runs before
+// anything opens the audio device.
+void DesktopStart();
+
 class SdlPlatform final : public Platform, public LoopPlatform {
  public:
   // Opens the window, hidden until Show. Tunes play through `midi`, which
-  // must outlive the platform. Prints why and exits when SDL, the window or
-  // a Japanese face is not available.
+  // must outlive the platform. Prints why and exits when SDL, a display, the
+  // window or a Japanese face is not available.
   explicit SdlPlatform(MidiApi& midi);
   ~SdlPlatform() override;
   SdlPlatform(const SdlPlatform&) = delete;
@@ -47,6 +59,7 @@ class SdlPlatform final : public Platform, public LoopPlatform {
 
   Renderer& Painter() { return *painter_; }
   SDL_Window* Window() const { return window_; }
+  bool Fullscreen() const;
   bool KeyPreview() const { return keyPreview_; }
 
   // Platform
@@ -73,12 +86,27 @@ class SdlPlatform final : public Platform, public LoopPlatform {
   Frame FrameOf() const;
   // Sets the outer window's top (or left) to `twips` on the screen.
   void WindowMove(float twips, bool vertical);
+  // Puts the window's top (or left) where set-up last asked, with `frame` around it.
+  void WindowPlace(bool vertical, const Frame& frame);
   // Once the window system has put its frame around the shown window, moves
   // the window so that set-up's centring holds with the frame included.
   void FrameLateFix();
   SDL_Rect ScreenBounds() const;
+  // The outer window's size in pixels, frame included; while the window
+  // fills the screen, the size it has as a window.
+  SDL_Point OuterSize() const;
   // A key or mouse event for the open question box; returns its answer, if any.
   std::optional<bool> QuestionEventHandle(QuestionBox& box, const SDL_Event& event);
+
+  struct KeyInput {
+    bool pressed, repeat;
+    std::int16_t virtualKey, shift;
+  };
+  // The keys a key event or a gamepad's event presses or releases.
+  std::vector<KeyInput> KeyInputsOf(const SDL_Event& event);
+  // Switches full screen on F11 and Alt+Enter; the key goes on to the game.
+  void FullscreenKeyCheck(const KeyInput& key);
+  void FullscreenToggle();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -91,6 +119,12 @@ class SdlPlatform final : public Platform, public LoopPlatform {
   float requestedTop_ = 0, requestedLeft_ = 0;
   Frame frameAtRequest_;
   bool frameFixPending_ = false;
+  // The window as it was before it filled the screen, and whether set-up
+  // asked for a place meanwhile: it is taken when the window comes back.
+  std::optional<SDL_Rect> windowed_;
+  Frame windowedFrame_;
+  bool moveWhenWindowed_ = false;
+  Gamepads pads_;
   bool keyPreview_ = false;
   std::mt19937_64 random_;
   SleepChain sleepChain_;

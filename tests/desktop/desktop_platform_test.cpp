@@ -1,8 +1,10 @@
 // The SDL platform driven in-process on SDL's dummy video driver: what the
-// window shows, where keys go, the question box, and ending at once.
+// window shows and how it scales, where keys and a gamepad's buttons go, full
+// screen, the question box, and ending at once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "app/frmvandu.h"
+#include "app/keys.h"
 #include "platform/common/cell_mask.h"
 #include "platform/sdl/key_codes.h"
 #include "platform/sdl/sdl_platform.h"
@@ -25,11 +28,12 @@ void DummyVideoUse() {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
 }
 
-SDL_Event KeyEvent(bool pressed, SDL_Keycode key) {
+SDL_Event KeyEvent(bool pressed, SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
   SDL_Event e{};
   e.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
   e.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
   e.key.keysym.sym = key;
+  e.key.keysym.mod = modifiers;
   return e;
 }
 
@@ -257,6 +261,314 @@ TEST_F(DesktopTest, NoDrawsNothingMoreYesDrawsTheBoardAgain) {
     EXPECT_EQ(boxFacePixels() > 1000, boxStays) << SDL_GetKeyName(key);
   }
 }
+
+// Window sizes and the whole factor the picture is scaled by in them.
+struct ScaleCase {
+  int width, height, factor;
+};
+
+class DesktopScaleTest : public DesktopTest, public ::testing::WithParamInterface<ScaleCase> {
+ protected:
+  // What the window shows, as 0xRRGGBB per pixel, row by row.
+  std::vector<std::uint32_t> WindowPixels(int& w, int& h) {
+    SDL_Surface* shown = SDL_ConvertSurfaceFormat(SDL_GetWindowSurface(platform_.Window()),
+                                                  SDL_PIXELFORMAT_RGB888, 0);
+    w = shown->w;
+    h = shown->h;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(
+          static_cast<const std::uint8_t*>(shown->pixels) + y * shown->pitch);
+      for (int x = 0; x < w; ++x) pixels[y * w + x] = row[x] & 0xFFFFFF;
+    }
+    SDL_FreeSurface(shown);
+    return pixels;
+  }
+};
+
+TEST_P(DesktopScaleTest, PictureScalesByTheLargestWholeFactorCentredInBlack) {
+  const ScaleCase& c = GetParam();
+  form_.Form_Load();
+  SDL_SetWindowSize(platform_.Window(), c.width, c.height);
+  platform_.PendingEventsHandle();
+  const std::vector<std::uint32_t> picture = Picture();
+  int w = 0, h = 0;
+  const std::vector<std::uint32_t> shown = WindowPixels(w, h);
+  ASSERT_EQ(w, c.width);
+  ASSERT_EQ(h, c.height);
+  const int left = (w - 640 * c.factor) / 2, top = (h - 400 * c.factor) / 2;
+  int wrong = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int px = x - left, py = y - top;  // in screen pixels from the picture's corner
+      const bool inside = px >= 0 && py >= 0 && px < 640 * c.factor && py < 400 * c.factor;
+      const std::uint32_t want = inside ? At(picture, px / c.factor, py / c.factor) : 0u;
+      wrong += shown[y * w + x] != want;
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "picture at " << left << "," << top << " times " << c.factor;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, DesktopScaleTest,
+    ::testing::Values(ScaleCase{640, 400, 1}, ScaleCase{1279, 799, 1}, ScaleCase{1280, 800, 2},
+                      ScaleCase{1500, 1000, 2}, ScaleCase{1919, 1079, 2}, ScaleCase{1920, 1080, 2},
+                      ScaleCase{1920, 1200, 3}, ScaleCase{2600, 900, 2}, ScaleCase{700, 1300, 1}),
+    [](const auto& info) {
+      return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+    });
+
+TEST_F(DesktopTest, ClickOnYesInAScaledWindowAnswersYes) {
+  form_.Form_Load();
+  SDL_SetWindowSize(platform_.Window(), 1500, 1000);  // twice, 110 and 100 pixels in
+  platform_.PendingEventsHandle();
+  const std::string prompt = std::string(kEatenMessage) + std::string(kTryAgain);
+  // Where the box puts Yes, in the picture, and so in the window.
+  const BoxRect yes = platform_.Painter().LayoutFor(QuestionBox("VANDU", prompt)).yes;
+  std::vector<SDL_Event> click;
+  for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = SDL_GetWindowID(platform_.Window());
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 110 + 2 * (yes.x + yes.w / 2);
+    e.button.y = 100 + 2 * (yes.y + yes.h / 2);
+    click.push_back(e);
+  }
+  // A click that comes before the box has opened belongs to the window:
+  // click again until the box has answered, and after 3 s press N, so that
+  // clicks that miss Yes end in a No.
+  std::atomic<bool> asked{true};
+  std::thread clicker([&] {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (asked && std::chrono::steady_clock::now() < end) {
+      Push(click);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (asked) Push({KeyEvent(true, SDLK_n), KeyEvent(false, SDLK_n)});
+  });
+  const bool answer = platform_.AskYesNo("VANDU", prompt);
+  asked = false;
+  clicker.join();
+  EXPECT_TRUE(answer);
+}
+
+struct FullscreenCase {
+  const char* name;
+  SDL_Keycode key;
+  Uint16 modifiers;
+};
+
+class DesktopFullscreenTest : public DesktopTest,
+                              public ::testing::WithParamInterface<FullscreenCase> {};
+
+TEST_P(DesktopFullscreenTest, KeyTogglesFullScreenAndStillReachesTheGame) {
+  const FullscreenCase& c = GetParam();
+  form_.Form_Load();
+  Push({KeyEvent(true, c.key, c.modifiers)});
+  platform_.PendingEventsHandle();
+  EXPECT_TRUE(platform_.Fullscreen());
+  EXPECT_EQ(form_.StartMode, "") << "the key started the waiting game";
+  SDL_Event repeat = KeyEvent(true, c.key, c.modifiers);
+  repeat.key.repeat = 1;
+  Push({KeyEvent(false, c.key, c.modifiers), repeat});
+  platform_.PendingEventsHandle();
+  EXPECT_TRUE(platform_.Fullscreen()) << "neither the release nor a repeat switches back";
+  Push({KeyEvent(true, c.key, c.modifiers)});
+  platform_.PendingEventsHandle();
+  EXPECT_FALSE(platform_.Fullscreen());
+  int w = 0, h = 0;
+  SDL_GetWindowSize(platform_.Window(), &w, &h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DesktopFullscreenTest,
+                         ::testing::Values(FullscreenCase{"F11", SDLK_F11, KMOD_NONE},
+                                           FullscreenCase{"AltEnter", SDLK_RETURN, KMOD_LALT}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DesktopTest, ReturnWithoutAltDoesNotToggleFullScreen) {
+  form_.Form_Load();
+  Push({KeyEvent(true, SDLK_RETURN), KeyEvent(false, SDLK_RETURN)});
+  platform_.PendingEventsHandle();
+  EXPECT_FALSE(platform_.Fullscreen());
+}
+
+TEST_F(DesktopTest, SetUpInFullScreenCentresTheWindowOnceItIsAWindowAgain) {
+  SDL_Rect screen;
+  SDL_GetDisplayBounds(0, &screen);
+  SDL_SetWindowPosition(platform_.Window(), 3, 7);
+  Push({KeyEvent(true, SDLK_F11)});
+  platform_.PendingEventsHandle();
+  ASSERT_TRUE(platform_.Fullscreen());
+  form_.Form_Load();  // a new game's set-up centres the window
+  EXPECT_TRUE(platform_.Fullscreen()) << "set-up leaves a full-screen window as it is";
+  Push({KeyEvent(true, SDLK_F11)});
+  platform_.PendingEventsHandle();
+  ASSERT_FALSE(platform_.Fullscreen());
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(platform_.Window(), &x, &y);
+  EXPECT_EQ(x, screen.w / 2 - 320);
+  EXPECT_EQ(y, screen.h / 2 - 200);
+}
+
+TEST_F(DesktopTest, FullScreenAndBackWithoutASetUpKeepsThePlace) {
+  form_.Form_Load();
+  SDL_SetWindowPosition(platform_.Window(), 30, 40);
+  for (int press = 0; press < 2; ++press) {
+    Push({KeyEvent(true, SDLK_F11), KeyEvent(false, SDLK_F11)});
+    platform_.PendingEventsHandle();
+  }
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(platform_.Window(), &x, &y);
+  EXPECT_EQ(x, 30);
+  EXPECT_EQ(y, 40);
+}
+
+// A gamepad made by SDL itself, with SDL's standard button and axis numbers.
+class VirtualPad {
+ public:
+  VirtualPad() {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "test pad";
+    index_ = SDL_JoystickAttachVirtualEx(&desc);
+    joystick_ = SDL_JoystickOpen(index_);
+  }
+  ~VirtualPad() { Unplug(); }
+  bool Plugged() const { return joystick_ != nullptr; }
+  void Button(SDL_GameControllerButton button, bool down) {
+    SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
+  }
+  void Axis(SDL_GameControllerAxis axis, Sint16 value) {
+    SDL_JoystickSetVirtualAxis(joystick_, axis, value);
+  }
+  void Unplug() {
+    if (!joystick_) return;
+    SDL_JoystickClose(joystick_);
+    SDL_JoystickDetachVirtual(index_);
+    joystick_ = nullptr;
+  }
+
+ private:
+  int index_ = -1;
+  SDL_Joystick* joystick_ = nullptr;
+};
+
+class DesktopPadTest : public DesktopTest {
+ protected:
+  void SetUp() override {
+    // The dummy driver's window never has the keyboard, and SDL drops a
+    // pad's presses while no window of the program does.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    form_.Form_Load();
+    ASSERT_TRUE(pad_.Plugged()) << SDL_GetError();
+    platform_.PendingEventsHandle();  // the platform opens the pad it was told of
+  }
+  // SDL reads the pad's state when the platform looks at its events.
+  void Press(SDL_GameControllerButton button, bool down) {
+    pad_.Button(button, down);
+    platform_.PendingEventsHandle();
+  }
+  VirtualPad pad_;
+};
+
+TEST_F(DesktopPadTest, DpadMovesTheManLikeTheArrowAndLettingGoStopsHim) {
+  Press(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+  EXPECT_EQ(form_.StartMode, "") << "the first button started the game";
+  EXPECT_EQ(form_.KeyMove, kCommandUp);
+  form_.Timer1_Timer();
+  EXPECT_EQ(form_.Tag(860), "MAN.BMP") << "up one cell, into the base's door";
+  Press(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+  EXPECT_EQ(form_.KeyMove, kCommandNone);
+  form_.Timer1_Timer();
+  EXPECT_EQ(form_.Tag(860), "MAN.BMP") << "he stays where he stopped";
+  Press(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  EXPECT_EQ(form_.KeyMove, kCommandLeft);
+}
+
+TEST_F(DesktopPadTest, FaceButtonsDropTheTraps) {
+  Press(SDL_CONTROLLER_BUTTON_A, true);
+  EXPECT_EQ(form_.KeyMove, kCommandTrapLeft);
+  Press(SDL_CONTROLLER_BUTTON_A, false);
+  Press(SDL_CONTROLLER_BUTTON_B, true);
+  EXPECT_EQ(form_.KeyMove, kCommandTrapRight);
+}
+
+TEST_F(DesktopPadTest, StickPastItsDeadZoneIsAnArrow) {
+  pad_.Axis(SDL_CONTROLLER_AXIS_LEFTX, 8000);  // a quarter: resting, not pushed
+  platform_.PendingEventsHandle();
+  EXPECT_EQ(form_.StartMode, "start") << "nothing was pressed";
+  pad_.Axis(SDL_CONTROLLER_AXIS_LEFTX, 30000);
+  platform_.PendingEventsHandle();
+  EXPECT_EQ(form_.KeyMove, kCommandRight);
+  pad_.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+  platform_.PendingEventsHandle();
+  EXPECT_EQ(form_.KeyMove, kCommandNone);
+}
+
+TEST_F(DesktopPadTest, UnpluggingThePadLetsGoOfItsKeys) {
+  Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+  ASSERT_EQ(form_.KeyMove, kCommandDown);
+  pad_.Unplug();
+  platform_.PendingEventsHandle();
+  EXPECT_EQ(form_.KeyMove, kCommandNone);
+}
+
+struct PadQuestionCase {
+  const char* name;
+  SDL_GameControllerButton button;
+  bool answer;
+};
+
+class DesktopPadQuestionTest : public DesktopPadTest,
+                               public ::testing::WithParamInterface<PadQuestionCase> {};
+
+TEST_P(DesktopPadQuestionTest, ButtonAnswersTheQuestionLikeItsKey) {
+  form_.StartMode.clear();
+  // Pressed and released from another thread while the box waits. A press
+  // that comes before the box has opened belongs to the window, so the
+  // button is pressed again until the box has answered.
+  std::atomic<bool> asked{true};
+  const auto count = [](void* counters, SDL_Event* e) {
+    auto* c = static_cast<std::atomic<int>*>(counters);
+    if (e->type == SDL_CONTROLLERBUTTONDOWN) ++c[0];
+    if (e->type == SDL_CONTROLLERBUTTONUP) ++c[1];
+    return 0;
+  };
+  std::atomic<int> counters[2] = {0, 0};
+  SDL_AddEventWatch(count, counters);
+  const auto waitFor = [&](std::atomic<int>& counter, int value) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (counter < value && asked && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
+  std::thread presser([&] {
+    for (int round = 1; asked && round <= 20; ++round) {
+      pad_.Button(GetParam().button, true);
+      waitFor(counters[0], round);
+      pad_.Button(GetParam().button, false);
+      waitFor(counters[1], round);
+    }
+  });
+  const bool answer =
+      platform_.AskYesNo("VANDU", std::string(kEatenMessage) + std::string(kTryAgain));
+  asked = false;
+  presser.join();
+  SDL_DelEventWatch(count, counters);
+  EXPECT_EQ(answer, GetParam().answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, DesktopPadQuestionTest,
+    ::testing::Values(PadQuestionCase{"StartIsYes", SDL_CONTROLLER_BUTTON_START, true},
+                      PadQuestionCase{"BackIsNo", SDL_CONTROLLER_BUTTON_BACK, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Cases, DesktopQuestionTest,
                          ::testing::Values(QuestionCase{"Return", {SDLK_RETURN}, true},

@@ -1,9 +1,11 @@
 // The real vandu program in an X server of its own (Xvfb on a free display):
-// the window, the start board pixel by pixel, the first key, the man moving,
-// and closing the window.
+// the window, its class and icons, the start board pixel by pixel, the
+// picture scaled in a larger window, the first key, the man moving, closing
+// the window; full screen under a window manager; no display at all.
 // Google Test first: Xlib defines macros (None, Bool) that clash with its names.
 #include <gtest/gtest.h>
 // clang-format off
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 // clang-format on
@@ -12,14 +14,21 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/common/cell_mask.h"
+#include "platform/sdl/window_icons.h"
+#include "vandu_version.h"
 
 namespace vandu {
 namespace {
@@ -27,11 +36,27 @@ namespace {
 using namespace std::chrono_literals;
 constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
 
-pid_t Spawn(const std::vector<std::string>& argv, const std::string& display, int keepFd = -1) {
+// A variable for the child: set to the value, or unset when there is none.
+using Variable = std::pair<std::string, std::optional<std::string>>;
+
+// Starts `argv` with DISPLAY set to `display` (unless empty) and the
+// variables `variables`; its standard error goes to `errors` when given.
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& display, int keepFd = -1,
+            const std::vector<Variable>& variables = {}, const std::string& errors = "") {
   const pid_t pid = fork();
   if (pid == 0) {
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
     unsetenv("SDL_VIDEODRIVER");
+    for (const auto& [name, value] : variables) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+    if (!errors.empty()) {
+      if (std::FILE* f = std::freopen(errors.c_str(), "w", stderr); !f) _exit(126);
+    }
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -54,17 +79,33 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
   return done();
 }
 
+// Reads standard error's lines from the file `path`.
+std::vector<std::string> LinesOf(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A file name for the game's standard error, unique to this process.
+std::string ErrorsPath() {
+  return (std::filesystem::temp_directory_path() /
+          ("vandu_window_test_" + std::to_string(getpid()) + ".err"))
+      .string();
+}
+
 class WindowTest : public ::testing::Test {
  protected:
   // No assertion here: a failure in the suite's set-up would only skip the
   // tests. SetUp reports it instead, as a failure of each test.
-  static void SetUpTestSuite() {
+  static void SetUpTestSuite() { ServerStart(kScreenWidth, kScreenHeight, false); }
+  static void ServerStart(int width, int height, bool windowManager) {
     int fds[2];
     if (pipe(fds) != 0) return;
-    const std::string width = std::to_string(kScreenWidth), height = std::to_string(kScreenHeight);
-    xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                   width + "x" + height + "x24", "-nolisten", "tcp"},
-                  "", fds[1]);
+    xvfb_ =
+        Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+               std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"},
+              "", fds[1]);
     close(fds[1]);
     // Xvfb writes the number and the newline separately: read up to the
     // newline, or it fails writing the newline into a closed pipe.
@@ -75,12 +116,33 @@ class WindowTest : public ::testing::Test {
     if (number.empty()) return;
     display_ = ":" + std::to_string(std::strtol(number.c_str(), nullptr, 10));
     x_ = XOpenDisplay(display_.c_str());
+    if (!x_ || !windowManager) return;
+    wm_ = Spawn({"openbox"}, display_);
+    // The window manager is up once it has claimed the screen.
+    const Atom check = XInternAtom(x_, "_NET_SUPPORTING_WM_CHECK", False);
+    const bool up = WaitFor(
+        [&] {
+          Atom type = 0;
+          int format = 0;
+          unsigned long count = 0, after = 0;
+          unsigned char* data = nullptr;
+          XGetWindowProperty(x_, DefaultRootWindow(x_), check, 0, 1, False, XA_WINDOW, &type,
+                             &format, &count, &after, &data);
+          if (data) XFree(data);
+          return count == 1;
+        },
+        10s);
+    if (!up) {
+      XCloseDisplay(x_);
+      x_ = nullptr;
+    }
   }
   static void TearDownTestSuite() {
     if (x_) XCloseDisplay(x_);
-    if (xvfb_ > 0) {
-      kill(xvfb_, SIGTERM);
-      waitpid(xvfb_, nullptr, 0);
+    for (const pid_t pid : {wm_, xvfb_}) {
+      if (pid <= 0) continue;
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
     }
   }
 
@@ -88,7 +150,7 @@ class WindowTest : public ::testing::Test {
     ASSERT_NE(x_, nullptr) << "Xvfb did not start";
     const char* program = std::getenv("VANDU_PROGRAM");
     ASSERT_NE(program, nullptr) << "VANDU_PROGRAM names the program under test";
-    game_ = Spawn({program}, display_);
+    game_ = Spawn({program}, display_, -1, variables_, errors_);
     ASSERT_TRUE(WaitFor([&] { return (window_ = GameWindow()) != 0; }, 10s)) << "no VANDU window";
     XSetInputFocus(x_, window_, RevertToPointerRoot, CurrentTime);
     XSync(x_, False);
@@ -100,14 +162,20 @@ class WindowTest : public ::testing::Test {
       kill(game_, SIGKILL);
       waitpid(game_, nullptr, 0);
     }
+    std::remove(errors_.c_str());
   }
 
-  // The mapped top-level window called VANDU.
-  Window GameWindow() {
+  // The mapped window called VANDU: a child of the root, or of the frame a
+  // window manager put around it.
+  Window GameWindow(Window parentWindow = 0, int depth = 0) {
+    if (depth > 2) return 0;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     Window found = 0;
-    if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count)) return 0;
+    if (!XQueryTree(x_, parentWindow ? parentWindow : DefaultRootWindow(x_), &root, &parent,
+                    &children, &count)) {
+      return 0;
+    }
     for (unsigned k = 0; k < count && !found; ++k) {
       char* name = nullptr;
       XWindowAttributes a;
@@ -116,19 +184,49 @@ class WindowTest : public ::testing::Test {
         found = children[k];
       }
       if (name) XFree(name);
+      if (!found) found = GameWindow(children[k], depth + 1);
     }
     if (children) XFree(children);
     return found;
   }
 
-  std::vector<std::uint32_t> Screenshot() {
-    XImage* image = XGetImage(x_, window_, 0, 0, 640, 400, AllPlanes, ZPixmap);
-    std::vector<std::uint32_t> pixels(640 * 400);
-    for (int y = 0; y < 400; ++y) {
-      for (int x = 0; x < 640; ++x) pixels[y * 640 + x] = XGetPixel(image, x, y) & 0xFFFFFF;
+  XWindowAttributes Attributes() {
+    XWindowAttributes a{};
+    XGetWindowAttributes(x_, window_, &a);
+    return a;
+  }
+
+  // The window's pixels from its top left, `w` x `h`, row by row; empty
+  // when the window is not that large.
+  std::vector<std::uint32_t> Screenshot(int w = 640, int h = 400) {
+    const XWindowAttributes a = Attributes();
+    if (a.width < w || a.height < h) return {};
+    XImage* image = XGetImage(x_, window_, 0, 0, w, h, AllPlanes, ZPixmap);
+    if (!image) return {};
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) pixels[y * w + x] = XGetPixel(image, x, y) & 0xFFFFFF;
     }
     XDestroyImage(image);
     return pixels;
+  }
+
+  // The whole window shows `picture` (640 x 400) scaled by `factor` and
+  // centred, black around it.
+  bool ShowsScaled(const std::vector<std::uint32_t>& picture, int factor) {
+    const XWindowAttributes a = Attributes();
+    const std::vector<std::uint32_t> shown = Screenshot(a.width, a.height);
+    if (shown.empty()) return false;
+    const int left = (a.width - 640 * factor) / 2, top = (a.height - 400 * factor) / 2;
+    for (int y = 0; y < a.height; ++y) {
+      for (int x = 0; x < a.width; ++x) {
+        const int px = x - left, py = y - top;
+        const bool inside = px >= 0 && py >= 0 && px < 640 * factor && py < 400 * factor;
+        const std::uint32_t want = inside ? picture[py / factor * 640 + px / factor] : 0u;
+        if (shown[y * a.width + x] != want) return false;
+      }
+    }
+    return true;
   }
 
   void Xdotool(const std::string& args) {
@@ -157,9 +255,11 @@ class WindowTest : public ::testing::Test {
     return n;
   }
 
-  static inline pid_t xvfb_ = 0;
+  static inline pid_t xvfb_ = 0, wm_ = 0;
   static inline std::string display_;
   static inline Display* x_ = nullptr;
+  std::vector<Variable> variables_;  // for the game
+  std::string errors_ = ErrorsPath();
   pid_t game_ = 0;
   bool ended_ = false;
   Window window_ = 0;
@@ -265,6 +365,101 @@ TEST_F(WindowTest, FirstKeyRemovesTheBannerAndHeldUpClimbsTheCentreShaft) {
   EXPECT_TRUE(climbed) << "the man did not reach row 15";
 }
 
+TEST_F(WindowTest, ClassIsTheOneTheDesktopEntryNames) {
+  XClassHint hint{};
+  ASSERT_TRUE(XGetClassHint(x_, window_, &hint));
+  EXPECT_STREQ(hint.res_class, kWmClass);
+  EXPECT_STREQ(hint.res_name, kWmClass);
+  XFree(hint.res_name);
+  XFree(hint.res_class);
+}
+
+TEST_F(WindowTest, IconComesInEverySizeEachScaledFromTheArt) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(x_, window_, XInternAtom(x_, "_NET_WM_ICON", False), 0, 1 << 20,
+                               False, XA_CARDINAL, &type, &format, &count, &after, &data),
+            Success);
+  ASSERT_NE(data, nullptr) << "no _NET_WM_ICON";
+  // 32-bit properties come as longs: width, height, then ARGB pixels.
+  const std::vector<unsigned long> icon(reinterpret_cast<unsigned long*>(data),
+                                        reinterpret_cast<unsigned long*>(data) + count);
+  XFree(data);
+  const PictureArt& art = IconArt();
+  std::vector<int> sizes;
+  for (std::size_t at = 0; at + 2 <= icon.size();) {
+    const int w = static_cast<int>(icon[at]), h = static_cast<int>(icon[at + 1]);
+    ASSERT_EQ(w, h);
+    ASSERT_LE(at + 2 + static_cast<std::size_t>(w) * h, icon.size());
+    sizes.push_back(w);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        // Nearest neighbour: one of the art pixels under this one, opaque.
+        // Xlib hands each 32-bit value over sign-extended into a long.
+        const unsigned long p = icon[at + 2 + y * w + x] & 0xFFFFFFFFul;
+        bool matches = false;
+        for (int ay = y * art.height / h; ay <= ((y + 1) * art.height - 1) / h; ++ay) {
+          for (int ax = x * art.width / w; ax <= ((x + 1) * art.width - 1) / w; ++ax) {
+            matches |= p == (art.Green(ax, ay) ? 0xFF00FF00ul : 0xFF000000ul);
+          }
+        }
+        wrong += !matches;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "size " << w;
+    at += 2 + static_cast<std::size_t>(w) * h;
+  }
+  EXPECT_EQ(sizes, std::vector<int>(kWindowIconSizes.begin(), kWindowIconSizes.end()));
+  for (const int needed : {16, 32, 64}) {
+    EXPECT_NE(std::find(sizes.begin(), sizes.end(), needed), sizes.end()) << needed;
+  }
+}
+
+// Window sizes (that fit on the screen) and the whole factor in each.
+struct ResizeCase {
+  int width, height, factor;
+};
+
+class WindowResizeTest : public WindowTest, public ::testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(WindowResizeTest, PictureScalesByAWholeFactorCentredInBlack) {
+  const std::vector<std::uint32_t> picture = Screenshot();
+  XMoveResizeWindow(x_, window_, 0, 0, GetParam().width, GetParam().height);
+  XSync(x_, False);
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const XWindowAttributes a = Attributes();
+        return a.width == GetParam().width && a.height == GetParam().height &&
+               ShowsScaled(picture, GetParam().factor);
+      },
+      10s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowResizeTest,
+                         ::testing::Values(ResizeCase{1280, 1000, 2}, ResizeCase{1100, 1000, 1},
+                                           ResizeCase{1280, 800, 2}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.width) + "x" +
+                                  std::to_string(info.param.height);
+                         });
+
+// Audio that cannot be opened: one line says so, and the game plays silently.
+class WindowWithoutAudioTest : public WindowTest {
+ protected:
+  WindowWithoutAudioTest() { variables_ = {{"SDL_AUDIODRIVER", "no-such-audio"}}; }
+};
+
+TEST_F(WindowWithoutAudioTest, OneLineSaysSoAndTheGameRuns) {
+  const std::vector<std::string> lines = LinesOf(errors_);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("vandu: no sound: ", 0), 0u) << lines[0];
+  Xdotool("key Up");
+  EXPECT_TRUE(WaitFor([&] { return BannerGreen(Screenshot()) == 0; }, 3s)) << "no game started";
+}
+
 TEST_F(WindowTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
   XEvent close{};
   close.xclient.type = ClientMessage;
@@ -282,6 +477,86 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+
+// Under a window manager, which is what makes a window fill the screen.
+class FullscreenTest : public WindowTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  static void SetUpTestSuite() { ServerStart(kWideWidth, kWideHeight, true); }
+  // Twice the picture fits; the rest is black around it.
+  static constexpr int kWideWidth = 1600, kWideHeight = 1000;
+};
+
+TEST_P(FullscreenTest, KeyFillsTheScreenScaledAndStillStartsTheGame) {
+  const std::vector<std::uint32_t> start = Screenshot();
+  ASSERT_GT(BannerGreen(start), 100);
+  Xdotool(std::string("key ") + GetParam());
+  const bool filled = WaitFor(
+      [&] {
+        const XWindowAttributes a = Attributes();
+        if (a.width != kWideWidth || a.height != kWideHeight) return false;
+        // The picture twice over in the middle, the banner gone.
+        const std::vector<std::uint32_t> shown = Screenshot(kWideWidth, kWideHeight);
+        std::vector<std::uint32_t> picture(640 * 400);
+        for (int y = 0; y < 400; ++y) {
+          for (int x = 0; x < 640; ++x) {
+            picture[y * 640 + x] = shown[(100 + 2 * y) * kWideWidth + 160 + 2 * x];
+          }
+        }
+        return BannerGreen(picture) == 0 && CellShows(picture, 999, 180) && ShowsScaled(picture, 2);
+      },
+      5s);
+  EXPECT_TRUE(filled) << "not full screen, scaled twice, with the game started";
+  Xdotool(std::string("key ") + GetParam());
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const XWindowAttributes a = Attributes();
+        return a.width == 640 && a.height == 400 && CellShows(Screenshot(), 999, 180);
+      },
+      10s))
+      << "not back to a 640 x 400 window";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, FullscreenTest, ::testing::Values("F11", "alt+Return"),
+                         [](const auto& info) {
+                           return std::string(info.param[0] == 'F' ? "F11" : "AltEnter");
+                         });
+
+// Without a display to show the window on: one line and status 1, at once.
+struct NoDisplayCase {
+  const char* name;
+  std::vector<Variable> variables;
+};
+
+class NoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
+
+TEST_P(NoDisplayTest, OneLineAndStatusOne) {
+  const char* program = std::getenv("VANDU_PROGRAM");
+  ASSERT_NE(program, nullptr) << "VANDU_PROGRAM names the program under test";
+  const std::string errors = ErrorsPath();
+  const pid_t game = Spawn({program}, "", -1, GetParam().variables, errors);
+  int status = -1;
+  const bool ended = WaitFor([&] { return waitpid(game, &status, WNOHANG) == game; }, 10s);
+  if (!ended) {
+    kill(game, SIGKILL);
+    waitpid(game, nullptr, 0);
+  }
+  const std::vector<std::string> lines = LinesOf(errors);
+  std::remove(errors.c_str());
+  ASSERT_TRUE(ended) << "still running without a display";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("vandu: ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find("display"), std::string::npos) << lines[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoDisplayTest,
+    ::testing::Values(
+        NoDisplayCase{"NoneSet", {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}}},
+        // A display number no server listens on.
+        NoDisplayCase{"Unreachable", {{"DISPLAY", ":65000"}, {"WAYLAND_DISPLAY", std::nullopt}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vandu

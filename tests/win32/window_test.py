@@ -83,7 +83,7 @@ class Session:
         self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         if not wait_for(lambda: b"window id" in self.run(
-                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False), 15):
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False), 60):
             raise RuntimeError("openbox did not start")
         self.env["WINEPREFIX"] = self.env["VANDU_WINEPREFIX"] = prefix
         self.env["WINEDEBUG"] = "-all"
@@ -186,6 +186,8 @@ class Game:
     def answer(self, box, key):
         """Presses `key` as the player would, in the box, which has the focus."""
         self.session.run(["xdotool", "windowactivate", "--sync", box[0]], check=False)
+        if os.environ.get("VANDU_DEBUG_BOX"):
+            self.session.run(["import", "-window", "root", os.environ["VANDU_DEBUG_BOX"] + key + ".png"], check=False)
         self.session.run(["xdotool", "key", key])
 
     def ended(self, seconds):
@@ -316,7 +318,9 @@ class WindowTest(unittest.TestCase):
                         "the box stayed")
         fresh = self.game.shows(
             lambda s: self.game.banner_green(s) > 100 and self.game.cell_shows(s, 900, MAN), 10)
-        self.assertTrue(fresh, "no fresh board after Yes")
+        if not fresh and os.environ.get("VANDU_DEBUG_BOX"):
+            self.session.run(["import", "-window", "root", os.environ["VANDU_DEBUG_BOX"] + "after.png"], check=False)
+        self.assertTrue(fresh, f"no fresh board after Yes (exit status {self.game.process.poll()})")
         best = [self.game.pixel(fresh, x, y) for y in range(0, 16) for x in range(416, 480)]
         self.assertEqual(best, score)
 

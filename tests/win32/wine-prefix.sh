@@ -11,6 +11,9 @@ flock 9
 [ -f "$prefix/.vandu-ready" ] && exit 0
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine wineboot --init 2>/dev/null
+# The first boot goes on writing the registry after wineboot returns; a
+# value set before it ends would be overwritten with Wine's default.
+wineserver -w
 wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
   /v Tahoma /t REG_MULTI_SZ /d 'ipag.ttf,IPAGothic' /f >/dev/null
 # Let this server go, so that a run's own persistent one can start; the
