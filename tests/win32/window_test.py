@@ -186,8 +186,6 @@ class Game:
     def answer(self, box, key):
         """Presses `key` as the player would, in the box, which has the focus."""
         self.session.run(["xdotool", "windowactivate", "--sync", box[0]], check=False)
-        if os.environ.get("VANDU_DEBUG_BOX"):
-            self.session.run(["import", "-window", "root", os.environ["VANDU_DEBUG_BOX"] + key + ".png"], check=False)
         self.session.run(["xdotool", "key", key])
 
     def ended(self, seconds):
@@ -257,17 +255,27 @@ class WindowTest(unittest.TestCase):
         finally:
             self.game.keys("keyup", "Up")
 
-    def game_over(self, until=None):
+    def game_over(self, until=None, walk=True):
         """Plays until the question comes (or `until` holds for a screenshot):
-        up the centre shaft to the snakes' row, then left into them. Returns
-        the box window (None when stopped by `until`) and the last board."""
+        up the centre shaft to the snakes' row, then (with `walk`) left into
+        them; without, the man waits at the top of his open shaft until a
+        snake falls down it, onto him or into the base. Returns the box window
+        (None when stopped by `until`) and the last board. No key is held when
+        the question comes: an arrow key would move the box's focus to No."""
         game = self.game
         game.keys("keydown", "Up")
         held = "Up"
         last = [None]
 
-        def box_or_turn():
+        def press(key):
             nonlocal held
+            if held:
+                game.keys("keyup", held)
+            held = key
+            if key:
+                game.keys("keydown", key)
+
+        def box_or_turn():
             box = game.window_find(main=False)
             if box:
                 return box
@@ -277,29 +285,21 @@ class WindowTest(unittest.TestCase):
             last[0] = shot
             if until and until(shot):
                 return "stopped"
-            if held == "Left" and self.eaten_picture(shot):
-                # Let go in the pause before the question: a key still held
-                # when the box comes would move its focus from Yes to No.
-                game.keys("keyup", held)
-                held = None
-                return None
-            if held == "Up" and any(game.cell_shows(shot, c, MAN) for c in (180, 140)):
-                game.keys("keyup", "Up")
+            top = game.cell_shows(shot, 140, MAN)
+            if held == "Up" and (top or game.cell_shows(shot, 180, MAN)):
                 # In row 3 step back down into the snakes' row, then walk left.
-                held = "Down" if game.cell_shows(shot, 140, MAN) else "Left"
-                game.keys("keydown", held)
-            elif held == "Down" and not game.cell_shows(shot, 140, MAN):
-                game.keys("keyup", "Down")
-                held = "Left"
-                game.keys("keydown", held)
+                press(None if not walk else "Down" if top else "Left")
+            elif held == "Down" and not top:
+                press("Left")
+            elif held == "Left" and self.eaten_picture(shot):
+                press(None)  # let go in the pause before the question
             return None
 
         try:
-            box = wait_for(box_or_turn, 90, 0.1)
+            box = wait_for(box_or_turn, 120, 0.1)
         finally:
-            if held:
-                game.keys("keyup", held)
-        self.assertIsNotNone(box, "no question after 90 s")
+            press(None)
+        self.assertIsNotNone(box, "no question after 120 s")
         return (None if box == "stopped" else box), last[0]
 
     def eaten_picture(self, shot):
@@ -309,7 +309,7 @@ class WindowTest(unittest.TestCase):
                    self.game.cell_shows(shot, c + 40, 120) for c in range(120, 900))
 
     def test_game_over_asks_yes_plays_again_no_ends(self):
-        box, before = self.game_over()
+        box, before = self.game_over(walk=False)
         self.assertEqual(self.session.run(["xdotool", "getwindowname", box[0]]).strip(), b"VANDU")
         # The final score's pixels, shown one row lower than the best score's.
         score = [self.game.pixel(before, x, y) for y in range(16, 32) for x in range(416, 480)]
@@ -318,13 +318,11 @@ class WindowTest(unittest.TestCase):
                         "the box stayed")
         fresh = self.game.shows(
             lambda s: self.game.banner_green(s) > 100 and self.game.cell_shows(s, 900, MAN), 10)
-        if not fresh and os.environ.get("VANDU_DEBUG_BOX"):
-            self.session.run(["import", "-window", "root", os.environ["VANDU_DEBUG_BOX"] + "after.png"], check=False)
         self.assertTrue(fresh, f"no fresh board after Yes (exit status {self.game.process.poll()})")
         best = [self.game.pixel(fresh, x, y) for y in range(0, 16) for x in range(416, 480)]
         self.assertEqual(best, score)
 
-        box, _ = self.game_over()
+        box, _ = self.game_over(walk=False)
         self.game.answer(box, "n")
         self.assertEqual(self.game.ended(10), 0)
 
