@@ -8,9 +8,12 @@ Checks the window (title, client size, centring), the start board cell by
 cell against the Linux build's cell pixels, the first key and the climb up
 the centre shaft, a game over with the system's message box answered Yes
 (a fresh board with the best score) and then No (exit status 0), and a close
-of the window (exit status 0). The session has its own wineserver, started
-once the X server is there: Wine's desktop process stays with the display its
-session began on. Every wait has a deadline; every process it starts it ends.
+of the window (exit status 0), also in the middle of the eaten picture's
+pause (ends at once, never asks). The MIDI output is Wine's, which has no
+device here: every test plays the game silently, "No MIDI Device". The
+session has its own wineserver, started once the X server is there: Wine's
+desktop process stays with the display its session began on. Every wait has
+a deadline; every process it starts it ends.
 """
 import argparse
 import os
