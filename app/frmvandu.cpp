@@ -9,9 +9,19 @@ namespace {
 
 // What an index off the board reads as: no picture and a tag that none of
 // the rules compares with, so nothing steps, falls or drops into it.
-const Cell& OffBoardCell() {
-  static const Cell cell{kNoPicture, "(off board)"};
-  return cell;
+const std::string& OffBoardTag() {
+  static const std::string tag = "(off board)";
+  return tag;
+}
+
+// Each tile kind's tag as text, once, so that a tag is read without a copy.
+const std::string& TagText(Tile tile) {
+  static const std::array<std::string, kTileKinds.size()> texts = [] {
+    std::array<std::string, kTileKinds.size()> t;
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] = kTileKinds[i].tag;
+    return t;
+  }();
+  return texts[static_cast<std::size_t>(tile)];
 }
 
 }  // namespace
@@ -24,13 +34,14 @@ frmvandu::frmvandu(Platform& platform) : platform_(platform) {
   score.Caption = "0";
 }
 
-const Cell& frmvandu::CellAt(int index) const {
-  if (!IsBoardCell(index)) return OffBoardCell();
-  return Image1[static_cast<std::size_t>(index - kFirstCell)];
+const std::string& frmvandu::Tag(int index) const {
+  if (!IsBoardCell(index)) return OffBoardTag();
+  return TagText(Image1[static_cast<std::size_t>(index - kFirstCell)].tile);
 }
 
-Cell& frmvandu::MutableCell(int index) {
-  return Image1[static_cast<std::size_t>(index - kFirstCell)];
+Integer frmvandu::PictureAt(int index) const {
+  if (!IsBoardCell(index)) return kNoPicture;
+  return Image1[static_cast<std::size_t>(index - kFirstCell)].picture;
 }
 
 const Label& frmvandu::LabelOf(LabelId id) const {
@@ -49,25 +60,6 @@ const Label& frmvandu::LabelOf(LabelId id) const {
       return labelmessege;
   }
   return Label1;
-}
-
-void frmvandu::PictureSet(int index, Integer picture) {
-  if (IsBoardCell(index)) MutableCell(index).Picture = picture;
-}
-
-void frmvandu::TagSet(int index, std::string_view tag) {
-  if (IsBoardCell(index)) MutableCell(index).Tag = tag;
-}
-
-void frmvandu::CellClear(int index) {
-  PictureSet(index, kNoPicture);
-  TagSet(index, kTagEmpty);
-}
-
-void frmvandu::TileDraw(int index, Tile tile) {
-  const TileKind& kind = TileKindOf(tile);
-  PictureSet(index, kind.picture);
-  TagSet(index, kind.tag);
 }
 
 void frmvandu::TunePlay(std::string_view fumen) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,17 @@ using Boolean = std::int16_t;  // True is -1, False is 0
 inline constexpr Boolean kTrue = -1;
 inline constexpr Boolean kFalse = 0;
 
+// Int(x): the largest whole number not above x, for an x that fits an int.
+// The random draws use it, once per snake and tick: std::floor and a
+// conversion cost a long chain of instructions on processors without
+// SSE4.1, and a draw is never negative, where cutting off the fraction is
+// the floor already.
+constexpr int Int(double x) {
+  const int truncated = static_cast<int>(x);
+  return x >= 0 || static_cast<double>(truncated) == x ? truncated : truncated - 1;
+}
+
+// A cell as readers see it: its picture and its tag's text.
 struct Cell {
   Integer Picture = kNoPicture;
   std::string Tag;
@@ -66,15 +78,23 @@ class frmvandu {
   std::string MusicPlay(std::string_view fumen, const Long& hWnd, Integer& Kihonlong);
 
   // The board, read by the renderer and by tests. An index outside 80..999
-  // reads as a solid cell that no rule lets anything enter.
-  const Cell& CellAt(int index) const;
-  const std::string& Tag(int index) const { return CellAt(index).Tag; }
-  bool HasPicture(int index) const { return CellAt(index).Picture != kNoPicture; }
+  // reads as a solid cell that no rule lets anything enter. CellAt gives a
+  // copy; Tag's text lives as long as the program.
+  Cell CellAt(int index) const { return {PictureAt(index), Tag(index)}; }
+  const std::string& Tag(int index) const;
+  Integer PictureAt(int index) const;
+  bool HasPicture(int index) const { return PictureAt(index) != kNoPicture; }
   const Label& LabelOf(LabelId id) const;
 
   // The two cell operations every rule uses: the picture first, then the tag.
-  void CellClear(int index);
-  void TileDraw(int index, Tile tile);
+  void CellClear(int index) {
+    PictureSet(index, kNoPicture);
+    TagSet(index, Tile::Empty);
+  }
+  void TileDraw(int index, Tile tile) {
+    PictureSet(index, TileKindOf(tile).picture);
+    TagSet(index, tile);
+  }
 
   // Game state, in declared order.
   std::string StartMode;
@@ -110,9 +130,26 @@ class frmvandu {
   void BoardClear();
 
  private:
-  Cell& MutableCell(int index);
-  void PictureSet(int index, Integer picture);
-  void TagSet(int index, std::string_view tag);
+  // A cell as the rules keep it: the tag as the tile kind whose tag it is
+  // (every tag the rules write is one), so that reading and comparing a tag
+  // costs no text.
+  struct CellState {
+    Integer picture = kNoPicture;
+    Tile tile = Tile::Empty;
+  };
+  // The tile kind whose tag the cell holds; none for an index off the board.
+  std::optional<Tile> TagTile(int index) const {
+    if (!IsBoardCell(index)) return std::nullopt;
+    return Image1[static_cast<std::size_t>(index - kFirstCell)].tile;
+  }
+  bool TagIs(int index, Tile tile) const { return TagTile(index) == tile; }
+  // Writes to an index off the board are dropped.
+  void PictureSet(int index, Integer picture) {
+    if (IsBoardCell(index)) Image1[static_cast<std::size_t>(index - kFirstCell)].picture = picture;
+  }
+  void TagSet(int index, Tile tile) {
+    if (IsBoardCell(index)) Image1[static_cast<std::size_t>(index - kFirstCell)].tile = tile;
+  }
   // Plays a tune the game's way: a fresh whole-note length of 0, status dropped.
   void TunePlay(std::string_view fumen);
   // Adds to Points, stopping at the largest 16-bit value.
@@ -124,7 +161,7 @@ class frmvandu {
   void GameOverAsk(Platform::GameOver why, std::string_view message);
 
   Platform& platform_;
-  std::array<Cell, kCellCount> Image1{};
+  std::array<CellState, kCellCount> Image1{};
 };
 
 }  // namespace vandu

@@ -1,6 +1,5 @@
 // New-game set-up and board clearing.
 #include <array>
-#include <cmath>
 
 #include "app/frmvandu.h"
 
@@ -59,7 +58,7 @@ void frmvandu::Form_Load() {
   for (int i = 880; i <= 919; ++i) TileDraw(i, Tile::BaseWall);
   // The base centre is the one place where all pictures go before the tags.
   for (const BaseCentreCell& c : kBaseCentre) PictureSet(c.index, TileKindOf(c.tile).picture);
-  for (const BaseCentreCell& c : kBaseCentre) TagSet(c.index, TileKindOf(c.tile).tag);
+  for (const BaseCentreCell& c : kBaseCentre) TagSet(c.index, c.tile);
 
   for (int row = 5; row <= 11; ++row) {
     CellClear(row * 40 + 3);
@@ -77,8 +76,7 @@ void frmvandu::Form_Load() {
     int cell = 0;
     // Row 4 was cleared above, so a picture there is an earlier snake.
     do {
-      const int column =
-          kEntryFirstColumn + static_cast<int>(std::floor(kEntryColumns * platform_.Rnd()));
+      const int column = kEntryFirstColumn + Int(kEntryColumns * platform_.Rnd());
       cell = kEntryRow + column;
     } while (HasPicture(cell));
     TileDraw(cell, Tile::Snake);

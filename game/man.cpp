@@ -25,14 +25,15 @@ void frmvandu::ManMove(const Integer& KeyMove) {
     return;
   const int target = ManPos + KeyMove;
   if (target < kLowestManCell) return;
-  const std::string tag = Tag(target);
+  // The tag as it was before the dig's tune.
+  const std::optional<Tile> tag = TagTile(target);
 
-  if (tag == kTagEarth) TunePlay(kTuneDig);
-  if (tag == kTagEmpty || tag == kTagEarth) {
+  if (tag == Tile::Earth) TunePlay(kTuneDig);
+  if (tag == Tile::Empty || tag == Tile::Earth) {
     ManStep(KeyMove);
     return;
   }
-  if (tag == kTagStunned) {
+  if (tag == Tile::StunnedSnake) {
     Integer finished = 10;  // no snake number holds the cell
     for (Integer i = 0; i <= 9; ++i) {
       if (SnakePos[i] == target) {
@@ -49,7 +50,7 @@ void frmvandu::ManMove(const Integer& KeyMove) {
     if (finished <= 9) SnakeSpawn(finished);
     return;
   }
-  if (tag == kTagSnake) {
+  if (tag == Tile::Snake) {
     EndEaten(ManPos);
     return;
   }

@@ -1,6 +1,4 @@
 // The snakes: joining at the top, walking, falling, stunning, digging down.
-#include <cmath>
-
 #include "app/frmvandu.h"
 
 namespace vandu {
@@ -47,16 +45,16 @@ void frmvandu::SnakeSpawn(Integer& index) {
   // would draw forever, so the snake then simply does not enter.
   bool anyFree = false;
   for (int c = 0; c < kEntryColumns; ++c)
-    anyFree = anyFree || Tag(kEntryFirstCell + c) == kTagEmpty;
+    anyFree = anyFree || TagIs(kEntryFirstCell + c, Tile::Empty);
   if (!anyFree) return;
   Integer& pos = SnakePos[index];
   do {
-    pos = static_cast<Integer>(kEntryFirstCell + std::floor(kEntryColumns * platform_.Rnd()));
-  } while (Tag(pos) != kTagEmpty);
+    pos = static_cast<Integer>(kEntryFirstCell + Int(kEntryColumns * platform_.Rnd()));
+  } while (!TagIs(pos, Tile::Empty));
 
   ScoreShow();
   TileDraw(pos, Tile::Snake);
-  while (Tag(pos + kDown) == kTagEmpty) {
+  while (TagIs(pos + kDown, Tile::Empty)) {
     CellClear(pos);
     pos = static_cast<Integer>(pos + kDown);
     TileDraw(pos, Tile::Snake);
@@ -74,14 +72,14 @@ void frmvandu::SnakeMove() {
       continue;
     }
     const int pos = SnakePos[i];
-    const bool belowEmpty = Tag(pos + kDown) == kTagEmpty;
+    const bool belowEmpty = TagIs(pos + kDown, Tile::Empty);
     if (belowEmpty) {
       SnakeFall(i);
       continue;
     }
     int d = 0;
     const bool boxedIn =
-        SnakeLast == kHighestSnake && Tag(pos + 1) != kTagEmpty && Tag(pos - 1) != kTagEmpty;
+        SnakeLast == kHighestSnake && !TagIs(pos + 1, Tile::Empty) && !TagIs(pos - 1, Tile::Empty);
     if (boxedIn) {
       d = kDown;
       if (BeyondBaseLine(pos)) {
@@ -90,15 +88,15 @@ void frmvandu::SnakeMove() {
       }
       TileDraw(pos + d, Tile::Snake);
     } else {
-      d = 2 * static_cast<int>(std::floor(2 * platform_.Rnd())) - 1;
-      const std::string target = Tag(pos + d);
-      if (target == kTagEmpty) {
+      d = 2 * Int(2 * platform_.Rnd()) - 1;
+      const int target = pos + d;
+      if (TagIs(target, Tile::Empty)) {
         TileDraw(pos + d, Tile::Snake);
-      } else if (target == kTagTrap) {
+      } else if (TagIs(target, Tile::Trap)) {
         SnakeStun[i] = kStunned;
         TileDraw(pos + d, Tile::StunnedSnake);
         --TrapsOut;
-      } else if (target == kTagMan) {
+      } else if (TagIs(target, Tile::Man)) {
         EndEaten(static_cast<Integer>(pos + d));
         return;
       } else {
@@ -111,7 +109,7 @@ void frmvandu::SnakeMove() {
       EndBaseLost();
       return;
     }
-    if (Tag(SnakePos[i] + kDown) == kTagEmpty) SnakeFall(i);
+    if (TagIs(SnakePos[i] + kDown, Tile::Empty)) SnakeFall(i);
   }
 }
 
@@ -119,12 +117,12 @@ void frmvandu::SnakeFall(const Integer& index) {
   if (index < 0 || index > kHighestSnake) return;
   int p = SnakePos[index];
   // Off the board reads as solid, so the fall always ends.
-  while (Tag(p + kDown) == kTagEmpty) {
+  while (TagIs(p + kDown, Tile::Empty)) {
     TileDraw(p + kDown, Tile::Snake);
     CellClear(p);
     p += kDown;
   }
-  if (Tag(p + kDown) == kTagMan) {
+  if (TagIs(p + kDown, Tile::Man)) {
     EndEaten(static_cast<Integer>(p + kDown));
     return;
   }

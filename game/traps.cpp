@@ -15,10 +15,10 @@ void frmvandu::TrapDrop(const Integer& KeyMove) {
   if (KeyMove != kCommandTrapLeft && KeyMove != kCommandTrapRight) return;
   const int side = KeyMove == kCommandTrapLeft ? -1 : 1;
   int trap = ManPos + side;
-  if (Tag(trap) != kTagEmpty) return;
+  if (!TagIs(trap, Tile::Empty)) return;
   TileDraw(trap, Tile::Trap);
   // Off the board reads as solid, so the fall always ends.
-  while (Tag(trap + 40) == kTagEmpty) {
+  while (TagIs(trap + 40, Tile::Empty)) {
     CellClear(trap);
     trap += 40;
     TileDraw(trap, Tile::Trap);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing VANDU need,
 # when any is missing. Safe to run again: it does nothing when all are there.
-#   install-deps.sh [--test | --package]   also what the tests, or packaging, need
+#   install-deps.sh [--test] [--package] [--web] [--web-test] [--windows]
+#   also what the tests, packaging, the browser page, its tests or the
+#   Windows build need
 set -euo pipefail
 
 packages=(
@@ -11,25 +13,33 @@ packages=(
   libfluidsynth-dev timgm6mb-soundfont
   lowdown
 )
-test=0 windows=0 package=0
-for option in "$@"; do
-  case "$option" in
-    --test) test=1 ;;
-    --package) package=1 ;;
-    --windows) windows=1 ;;  # the Windows build: scripts/build-windows.sh
+for flag in "$@"; do
+  case "$flag" in
+    --test)
+      packages+=(xvfb xdotool x11-utils openbox imagemagick sox)
+      # The fuzz targets: clang with libFuzzer (in its runtime package).
+      packages+=(clang libclang-rt-14-dev)
+      # The installed files' and the package's checkers.
+      packages+=(desktop-file-utils appstream groff-base man-db dpkg-dev file lintian)
+      ;;
+    --package) packages+=(dpkg-dev file) ;;  # dpkg-buildflags, dpkg-shlibdeps
+    # The measuring scripts of docs/performance.md: the test tools and perf.
+    --measure) packages+=(xvfb xdotool x11-utils imagemagick linux-perf) ;;
+    # The browser page: emscripten (which brings Debian's node where none
+    # is), and npm only where no npm is on PATH: a node from elsewhere
+    # brings its own, which Debian's npm package would conflict with.
+    --web)
+      packages+=(emscripten libinstpatch-dev timgm6mb-soundfont)
+      command -v npm >/dev/null || packages+=(npm)
+      ;;
+    --web-test) packages+=(chromium chromium-driver python3-selenium) ;;
+    # The Windows build (scripts/build-windows.sh); with --test, Wine to test it.
+    --windows)
+      packages+=(mingw-w64 g++-mingw-w64-x86-64-posix)
+      case " $* " in *" --test "*) packages+=(wine wine64) ;; esac
+      ;;
   esac
 done
-if [ $test = 1 ]; then
-  packages+=(xvfb xdotool x11-utils openbox imagemagick sox)
-  # The installed files' and the package's checkers.
-  packages+=(desktop-file-utils appstream groff-base man-db dpkg-dev file lintian)
-fi
-if [ $package = 1 ]; then
-  packages+=(dpkg-dev file)  # dpkg-buildflags, dpkg-shlibdeps
-fi
-[ $windows = 1 ] && packages+=(mingw-w64 g++-mingw-w64-x86-64-posix)
-# Wine runs the Windows build's tests.
-[ $test$windows = 11 ] && packages+=(wine wine64)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing (Xvfb and xdotool too), builds everything and runs
-# every test: once in a normal build, and the rules' tests once more under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# every test: once in a normal build, once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer (a 10^5-tick soak among them); fuzzes the script
+# runner and the tune player for 30 s each; then builds the browser page and
+# runs its tests (node, headless Chromium).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
@@ -11,9 +13,20 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANDU_SANITIZE=ON -DVANDU_DESKTOP=OFF
+# Everything again under the sanitizers, the desktop, the pictures and the
+# synthesizer too. Leaks inside system libraries are suppressed, each for its
+# reason, in tests/sanitizer/lsan.supp.
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANDU_SANITIZE=ON -DVANDU_DESKTOP=ON
 cmake --build build-sanitize
-ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0" \
+  UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+# The script runner and the tune player under libFuzzer, 30 s each from a fixed seed.
+scripts/fuzz.sh 30
+
+scripts/build-web.sh
+tests/web/run.sh
 
 # The Windows build, cross-compiled and tested under Wine.
 tests/win32/run.sh build

@@ -1,5 +1,7 @@
 // vandu-sim [SCRIPT]: the game's rules driven by a script, without a window,
 // sound or real time. Reads standard input when no script file is named.
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -16,8 +18,8 @@ int main(int argc, char** argv) {
   if (argc == 1) return vandu::ScriptRun(std::cin, std::cout, std::cerr);
   std::ifstream file(argv[1], std::ios::binary);
   if (!file) {
-    std::cerr << "vandu-sim: cannot open " << argv[1] << '\n';
-    return vandu::kExitBadLine;
+    std::cerr << "vandu-sim: cannot open " << argv[1] << ": " << std::strerror(errno) << '\n';
+    return vandu::kExitInputOutput;
   }
-  return vandu::ScriptRun(file, std::cout, std::cerr);
+  return vandu::ScriptRun(file, std::cout, std::cerr, {.name = argv[1]});
 }

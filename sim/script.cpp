@@ -1,9 +1,11 @@
 #include "sim/script.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -27,6 +29,20 @@ struct BadLine {
   std::string reason;
 };
 
+// An error message quotes at most this many characters of the line at fault.
+constexpr std::size_t kQuotedLineChars = 80;
+
+// The start of `line` as an error message quotes it: its first
+// kQuotedLineChars characters (UTF-8 code points), then "..." when cut.
+std::string LineQuoted(std::string_view line) {
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const bool continuation = (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80;
+    if (!continuation && chars++ == kQuotedLineChars) return std::string(line.substr(0, i)) + "...";
+  }
+  return std::string(line);
+}
+
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
@@ -34,16 +50,24 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-std::vector<Word> LineSplit(std::string_view line) {
-  std::vector<Word> words;
+// Splits `line` into `words`, reusing their storage from the line before.
+void LineSplit(std::string_view line, std::vector<Word>& words) {
+  std::size_t count = 0;
+  const auto add = [&](std::string_view text) {
+    if (count == words.size()) words.emplace_back();
+    words[count++].text.assign(text);
+  };
   std::size_t i = 0;
   while (true) {
     while (i < line.size() && IsBlank(line[i])) ++i;
-    if (i == line.size()) return words;
+    if (i == line.size()) {
+      words.resize(count);
+      return;
+    }
     if (line[i] == '"') {
       const std::size_t close = line.find('"', i + 1);
       if (close == std::string_view::npos) throw BadLine{"unterminated quoted argument"};
-      words.push_back({std::string(line.substr(i + 1, close - i - 1))});
+      add(line.substr(i + 1, close - i - 1));
       i = close + 1;
       if (i < line.size() && !IsBlank(line[i]))
         throw BadLine{"blank expected after a quoted argument"};
@@ -51,7 +75,7 @@ std::vector<Word> LineSplit(std::string_view line) {
     }
     const std::size_t start = i;
     while (i < line.size() && !IsBlank(line[i])) ++i;
-    words.push_back({std::string(line.substr(start, i - start))});
+    add(line.substr(start, i - start));
   }
 }
 
@@ -129,13 +153,17 @@ const char* BooleanText(Boolean b) {
   return b == kFalse ? "False" : "True";
 }
 
+// The run has raised as many ticks as it may.
+struct TickLimitReached {};
+
 // When a command may act: at any time, only on a started game, or also
 // after the program has ended (the commands that print the final state).
 enum class Reach { Anytime, Game, Print };
 
 class Runner {
  public:
-  explicit Runner(std::ostream& trace) : trace_(trace), platform_(trace), form_(platform_) {}
+  Runner(std::ostream& trace, std::int64_t mostTicks)
+      : trace_(trace), platform_(trace), form_(platform_), ticksLeft_(mostTicks) {}
 
   void Execute(const std::vector<Word>& words);
 
@@ -153,8 +181,9 @@ class Runner {
   frmvandu form_;  // the window exists from the outset; `start` raises Form_Load
   bool started_ = false;
   bool ended_ = false;
+  std::int64_t ticksLeft_;
 
-  friend int vandu::ScriptRun(std::istream&, std::ostream&, std::ostream&);
+  friend int vandu::ScriptRun(std::istream&, std::ostream&, std::ostream&, const ScriptRunOptions&);
 };
 
 bool Runner::Proceed(Reach reach) const {
@@ -164,7 +193,25 @@ bool Runner::Proceed(Reach reach) const {
 
 void Runner::Execute(const std::vector<Word>& w) {
   const std::string& command = w[0].text;
-  if (command == "rng") {
+  // The commands a long game is made of first: each test is a comparison.
+  if (command == "down" || command == "up") {
+    ArityCheck(w, 1, 1);
+    const Integer key = Integer16Parse(w[1], "key code");
+    if (!Proceed(Reach::Game)) return;
+    if (command == "down") {
+      form_.Form_KeyDown(key, 0);
+    } else {
+      form_.Form_KeyUp(key, 0);
+    }
+  } else if (command == "tick") {
+    ArityCheck(w, 0, 1);
+    const std::int64_t count = w.size() > 1 ? CountParse(w[1]) : 1;
+    if (!Proceed(Reach::Game)) return;
+    for (std::int64_t i = 0; i < count; ++i) {
+      if (ticksLeft_-- <= 0) throw TickLimitReached{};
+      form_.Timer1_Timer();
+    }
+  } else if (command == "rng") {
     ArityCheck(w, 2, 2);
     if (w[1].text != "lcg") throw BadLine{"unknown random source"};
     const auto seed = static_cast<std::uint32_t>(IntegerParse(w[2], 0, (1ll << 31) - 1, "seed"));
@@ -197,20 +244,6 @@ void Runner::Execute(const std::vector<Word>& w) {
     if (started_) throw BadLine{"the game has already been started"};
     started_ = true;
     form_.Form_Load();
-  } else if (command == "down" || command == "up") {
-    ArityCheck(w, 1, 1);
-    const Integer key = Integer16Parse(w[1], "key code");
-    if (!Proceed(Reach::Game)) return;
-    if (command == "down") {
-      form_.Form_KeyDown(key, 0);
-    } else {
-      form_.Form_KeyUp(key, 0);
-    }
-  } else if (command == "tick") {
-    ArityCheck(w, 0, 1);
-    const std::int64_t count = w.size() > 1 ? CountParse(w[1]) : 1;
-    if (!Proceed(Reach::Game)) return;
-    for (std::int64_t i = 0; i < count; ++i) form_.Timer1_Timer();
   } else if (command == "put") {
     ArityCheck(w, 2, 2);
     const auto cell = static_cast<int>(IntegerParse(w[1], kFirstCell, kLastCell, "cell"));
@@ -289,8 +322,8 @@ void Runner::BoardPrint(bool pictures) {
   for (int row = kFirstBoardRow; row < kRows; ++row) {
     std::string line = (row < 10 ? "0" : "") + std::to_string(row) + ' ';
     for (int column = 0; column < kColumns; ++column) {
-      const Cell& cell = form_.CellAt(row * kColumns + column);
-      line += pictures ? PictureCode(cell.Picture) : TagCode(cell.Tag);
+      const int cell = row * kColumns + column;
+      line += pictures ? PictureCode(form_.PictureAt(cell)) : TagCode(form_.Tag(cell));
     }
     trace_ << line << '\n';
   }
@@ -318,32 +351,47 @@ bool Skipped(std::string_view line) {
   return first == std::string_view::npos || line[first] == '#';
 }
 
+int IoFailed(std::ostream& errors, const std::string& what) {
+  const int error = errno;
+  errors << "vandu-sim: " << what << ": " << std::strerror(error) << '\n';
+  return kExitInputOutput;
+}
+
 }  // namespace
 
-int ScriptRun(std::istream& script, std::ostream& trace, std::ostream& errors) {
-  Runner runner(trace);
+int ScriptRun(std::istream& script, std::ostream& trace, std::ostream& errors,
+              const ScriptRunOptions& options) {
+  Runner runner(trace, options.mostTicks);
   std::string line;
+  std::vector<Word> words;
   long number = 0;
+  const auto stop = [&](const std::string& reason, int status) {
+    trace.flush();
+    errors << "vandu-sim: line " << number << ": " << reason << ": " << LineQuoted(line) << '\n';
+    return status;
+  };
   while (std::getline(script, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (Skipped(line)) continue;
     try {
-      runner.Execute(LineSplit(line));
+      LineSplit(line, words);
+      runner.Execute(words);
     } catch (const BadLine& bad) {
-      trace.flush();
-      errors << "vandu-sim: line " << number << ": " << bad.reason << ": " << line << '\n';
-      return kExitBadLine;
+      return stop(bad.reason, kExitBadLine);
     } catch (const ProgramEnded&) {
       runner.ended_ = true;
     } catch (const NoAnswerQueued&) {
-      trace.flush();
-      errors << "vandu-sim: line " << number
-             << ": the game asks a question and no answer is queued: " << line << '\n';
-      return kExitNoAnswer;
+      return stop("the game asks a question and no answer is queued", kExitNoAnswer);
+    } catch (const TickLimitReached&) {
+      return stop("the run's tick limit is reached", kExitTickLimit);
     }
+    // A trace that cannot be written makes the rest of the run pointless.
+    if (trace.bad()) return IoFailed(errors, "cannot write the trace");
   }
-  trace.flush();
+  // Streams keep no reason; errno still holds the failed call's.
+  if (script.bad()) return IoFailed(errors, "cannot read " + std::string(options.name));
+  if (!trace.flush()) return IoFailed(errors, "cannot write the trace");
   return kExitScriptRan;
 }
 

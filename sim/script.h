@@ -2,16 +2,31 @@
 // on the in-memory platform and writes the trace.
 #pragma once
 
+#include <cstdint>
 #include <istream>
+#include <limits>
 #include <ostream>
+#include <string_view>
 
 namespace vandu {
 
 inline constexpr int kExitScriptRan = 0;
 inline constexpr int kExitBadLine = 2;
 inline constexpr int kExitNoAnswer = 3;
+// The script cannot be opened or read, or the trace cannot be written.
+inline constexpr int kExitInputOutput = 4;
+// A run that reached its tick limit (only a caller that sets one sees it).
+inline constexpr int kExitTickLimit = 5;
+
+struct ScriptRunOptions {
+  // What read errors call the script.
+  std::string_view name = "standard input";
+  // Ticks the whole run may raise; a run that needs more stops there.
+  std::int64_t mostTicks = std::numeric_limits<std::int64_t>::max();
+};
 
 // Runs the whole script; returns the program's exit status.
-int ScriptRun(std::istream& script, std::ostream& trace, std::ostream& errors);
+int ScriptRun(std::istream& script, std::ostream& trace, std::ostream& errors,
+              const ScriptRunOptions& options = {});
 
 }  // namespace vandu

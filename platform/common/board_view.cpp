@@ -5,7 +5,7 @@
 namespace vandu {
 
 std::int16_t BoardView::PictureAt(int index) const {
-  return form_.CellAt(index).Picture;
+  return form_.PictureAt(index);
 }
 
 const std::string& BoardView::Caption(LabelId id) const {

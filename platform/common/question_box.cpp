@@ -117,4 +117,59 @@ std::optional<bool> QuestionBox::MouseHandle(bool pressed, int x, int y) {
   return released.button == Button::Yes;
 }
 
+namespace {
+
+// A raised button; the focused one has a black outline and a focus line
+// inside, a pushed one is sunken with its caption one pixel down and right.
+void ButtonPaint(BoxPicture& p, const BoxRect& r, const std::string& caption, bool focused,
+                 bool pushed, const std::function<TextSize(const std::string&)>& measure) {
+  p.fills.push_back({r, focused ? kBoxTextRgb : kBoxDarkRgb});
+  const BoxRect in = {r.x + 1, r.y + 1, r.w - 2, r.h - 2};
+  p.fills.push_back({in, pushed ? kBoxShadowRgb : kBoxTitleTextRgb});  // top and left edges
+  p.fills.push_back(
+      {{in.x + 1, in.y + 1, in.w - 1, in.h - 1}, pushed ? kBoxFaceRgb : kBoxShadowRgb});
+  p.fills.push_back({{in.x + 1, in.y + 1, in.w - 2, in.h - 2}, kBoxFaceRgb});
+  if (focused) {
+    const BoxRect f = {r.x + 4, r.y + 4, r.w - 8, r.h - 8};
+    for (const BoxRect& edge : {BoxRect{f.x, f.y, f.w, 1}, BoxRect{f.x, f.y + f.h - 1, f.w, 1},
+                                BoxRect{f.x, f.y, 1, f.h}, BoxRect{f.x + f.w - 1, f.y, 1, f.h}}) {
+      p.fills.push_back({edge, kBoxDarkRgb});
+    }
+  }
+  const TextSize size = measure(caption);
+  const int shift = pushed ? 1 : 0;
+  p.texts.push_back(
+      {caption, r.x + (r.w - size.w) / 2 + shift, r.y + (r.h - size.h) / 2 + shift, kBoxTextRgb});
+}
+
+}  // namespace
+
+WindowShown WindowShownOf(const BoardView& board, const QuestionBox* box) {
+  WindowShown s;
+  s.board = board.Snapshot();
+  if (box) {
+    s.boxOpen = true;
+    s.focus = box->Focus();
+    if (box->Pushed()) s.pushed = static_cast<int>(*box->Pushed());
+  }
+  return s;
+}
+
+BoxPicture BoxPictureOf(const QuestionBox& box,
+                        const std::function<TextSize(const std::string&)>& measure) {
+  const QuestionLayout& l = box.Layout();
+  BoxPicture p;
+  p.fills.push_back({l.frame, kBoxDarkRgb});
+  p.fills.push_back({{l.frame.x + 1, l.frame.y + 1, l.frame.w - 2, l.frame.h - 2}, kBoxFaceRgb});
+  p.fills.push_back({l.titleBar, kBoxTitleBarRgb});
+  p.texts.push_back({box.Title(), l.titleX, l.titleY, kBoxTitleTextRgb});
+  for (std::size_t k = 0; k < box.Lines().size() && k < l.lines.size(); ++k) {
+    p.texts.push_back({box.Lines()[k], l.lines[k].x, l.lines[k].y, kBoxTextRgb});
+  }
+  using Button = QuestionBox::Button;
+  ButtonPaint(p, l.yes, "Yes", box.Focus() == Button::Yes, box.Pushed() == Button::Yes, measure);
+  ButtonPaint(p, l.no, "No", box.Focus() == Button::No, box.Pushed() == Button::No, measure);
+  return p;
+}
+
 }  // namespace vandu

@@ -5,12 +5,24 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/common/board_view.h"
+
 namespace vandu {
+
+// The box's colours as 0xRRGGBB, and the pixel size of its font (12 pt).
+inline constexpr std::uint32_t kBoxFaceRgb = 0xD4D0C8;
+inline constexpr std::uint32_t kBoxShadowRgb = 0x808080;
+inline constexpr std::uint32_t kBoxDarkRgb = 0x404040;
+inline constexpr std::uint32_t kBoxTitleBarRgb = 0x0A246A;
+inline constexpr std::uint32_t kBoxTitleTextRgb = 0xFFFFFF;
+inline constexpr std::uint32_t kBoxTextRgb = 0x000000;
+inline constexpr int kBoxFontPixels = 16;
 
 struct BoxRect {
   int x, y, w, h;
@@ -66,5 +78,38 @@ class QuestionBox {
   };
   std::optional<Held> held_;
 };
+
+// What the open box looks like, for any renderer: rectangles filled back to
+// front, then the texts over them, each with its top left corner.
+struct BoxFill {
+  BoxRect rect;
+  std::uint32_t rgb;
+};
+struct BoxText {
+  std::string text;
+  int x, y;
+  std::uint32_t rgb;
+};
+struct BoxPicture {
+  std::vector<BoxFill> fills;
+  std::vector<BoxText> texts;
+};
+struct TextSize {
+  int w, h;
+};
+// Everything the window shows at one moment, the box included: two equal
+// ones look the same, so a renderer draws only when they differ.
+struct WindowShown {
+  BoardSnapshot board;
+  bool boxOpen = false;
+  QuestionBox::Button focus{};
+  int pushed = -1;  // the pushed button, -1 for none
+  bool operator==(const WindowShown&) const = default;
+};
+WindowShown WindowShownOf(const BoardView& board, const QuestionBox* box);
+
+// `measure` gives a text's size in the box's font.
+BoxPicture BoxPictureOf(const QuestionBox& box,
+                        const std::function<TextSize(const std::string&)>& measure);
 
 }  // namespace vandu

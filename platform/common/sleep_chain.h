@@ -14,14 +14,25 @@ class SleepChain {
   // A wait asked for less than this after the previous deadline continues it.
   static constexpr std::int64_t kChainNs = 1'000'000;
 
+  // `chainNs` for a clock whose waits end later than kChainNs after their deadline.
+  explicit SleepChain(std::int64_t chainNs = kChainNs) : chainNs_(chainNs) {}
+
   // The deadline of a wait of `ms` milliseconds asked for at `nowNs`.
   std::int64_t DeadlineFor(std::int64_t nowNs, int ms) {
-    const bool chained = lastNs_ >= 0 && nowNs >= lastNs_ && nowNs - lastNs_ < kChainNs;
-    lastNs_ = (chained ? lastNs_ : nowNs) + std::int64_t{std::max(ms, 0)} * 1'000'000;
+    lastNs_ = MomentOf(nowNs) + std::int64_t{std::max(ms, 0)} * 1'000'000;
     return lastNs_;
   }
 
+  // When something done at `nowNs` belongs on the chain's timeline: at the
+  // last deadline when that passed less than the chain window ago (the wait
+  // ended late, and what follows it was meant for its deadline), else now.
+  std::int64_t MomentOf(std::int64_t nowNs) const {
+    const bool chained = lastNs_ >= 0 && nowNs >= lastNs_ && nowNs - lastNs_ < chainNs_;
+    return chained ? lastNs_ : nowNs;
+  }
+
  private:
+  std::int64_t chainNs_;
   std::int64_t lastNs_ = -1;
 };
 

@@ -1,12 +1,58 @@
 #include "platform/sdl/event_loop.h"
 
+#include <SDL.h>
+
+#include "platform/common/precise_clock.h"
+#include "platform/sdl/quit_watch.h"
+
 namespace vandu {
+
+namespace {
+
+constexpr std::int64_t kNsPerMs = 1'000'000;
+constexpr std::int64_t kIdleWorkLeadMs = 50;
+constexpr int kWaitEarlyMs = 2;
+
+}  // namespace
+
+void EventLoop::Step() {
+  // Events first: like a timer message, the tick waits for an empty queue.
+  if (platform_.PendingEventsHandle()) {
+    platform_.Paint();
+    return;
+  }
+  const std::int64_t now = MonotonicNowNs();
+  if (schedule_.Due(now)) {
+    schedule_.TickStarted(now);
+    tick_();
+    platform_.Paint();
+    return;
+  }
+  // Idle work (closing an audio output joins its thread) only with time to
+  // spare before the tick.
+  if (schedule_.DeadlineNs() - now >= kIdleWorkLeadMs * kNsPerMs) platform_.IdleWork();
+  // Whole milliseconds in the event wait, ending early: SDL counts them in
+  // whole milliseconds and overruns when X events come in meanwhile. The
+  // rest to the nanosecond.
+  const int waitMs =
+      static_cast<int>((schedule_.DeadlineNs() - MonotonicNowNs()) / kNsPerMs) - kWaitEarlyMs;
+  if (waitMs <= 0) {
+    SleepUntilNs(schedule_.DeadlineNs());
+    return;
+  }
+  SDL_Event event;
+  if (EventWait(event, waitMs)) {
+    platform_.EventHandle(event);
+    platform_.PendingEventsHandle();
+    platform_.Paint();
+  }
+}
 
 void DesktopRun(SdlPlatform& platform, frmvandu& form) {
   platform.FormAttach(form);
   form.Form_Load();
   platform.Show();
-  Timer1Loop(platform, platform.CreatedNs(), [&form] { form.Timer1_Timer(); }).Run();
+  EventLoop(platform, [&form] { form.Timer1_Timer(); }).Run();
 }
 
 }  // namespace vandu

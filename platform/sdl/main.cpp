@@ -10,10 +10,13 @@
 
 int main() {
   vandu::DesktopStart();
-  // Loaded once, before set-up plays the six entry notes.
+  // The soundfont loads while the video starts and the window is made;
+  // set-up's six entry notes wait for it.
   const std::unique_ptr<vandu::SynthMidi> synth = vandu::SynthMidiCreate();
-  if (!synth->Available()) std::fprintf(stderr, "vandu: no sound: %s\n", synth->Reason().c_str());
+  synth->UnavailableReportSet(
+      [](const std::string& why) { std::fprintf(stderr, "vandu: no sound: %s\n", why.c_str()); });
   vandu::SdlPlatform platform(*synth);
+  platform.IdleWorkSet([&synth] { synth->AudioIdleClose(); });
   vandu::frmvandu form(platform);
   vandu::DesktopRun(platform, form);
 }

@@ -11,14 +11,13 @@ namespace vandu {
 
 namespace {
 
-constexpr SDL_Color kGreen = {0, 255, 0, 255};
-constexpr SDL_Color kBlack = {0, 0, 0, 255};
-constexpr SDL_Color kWhite = {255, 255, 255, 255};
-constexpr SDL_Color kBoxFace = {212, 208, 200, 255};
-constexpr SDL_Color kBoxShadow = {128, 128, 128, 255};
-constexpr SDL_Color kBoxDark = {64, 64, 64, 255};
-constexpr SDL_Color kTitleBar = {10, 36, 106, 255};
-constexpr int kBoxFontPx = 16;  // 12 pt
+constexpr SDL_Color ColourOf(std::uint32_t rgb) {
+  return {static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb),
+          255};
+}
+
+constexpr SDL_Color kGreen = ColourOf(kRgbGreen);
+constexpr SDL_Color kBlack = ColourOf(kRgbBlack);
 
 std::uint32_t Packed(SDL_Color c) {
   return (c.r << 16) | (c.g << 8) | c.b;
@@ -78,23 +77,12 @@ Renderer::Renderer(SDL_Renderer* renderer, const FontFile& font) : renderer_(ren
     fonts_[px] = std::move(f);
   };
   for (const LabelBox& box : kLabelBoxes) open(LabelFontPixels(box));
-  open(kBoxFontPx);
-  boxFont_ = fonts_[kBoxFontPx].get();
-}
-
-Renderer::Shown Renderer::ShownOf(const BoardView& board, const QuestionBox* box) const {
-  Shown s;
-  s.board = board.Snapshot();
-  if (box) {
-    s.boxOpen = true;
-    s.focus = box->Focus();
-    if (box->Pushed()) s.pushed = static_cast<int>(*box->Pushed());
-  }
-  return s;
+  open(kBoxFontPixels);
+  boxFont_ = fonts_[kBoxFontPixels].get();
 }
 
 void Renderer::Paint(const BoardView& board, const QuestionBox* box, bool force) {
-  Shown now = ShownOf(board, box);
+  WindowShown now = WindowShownOf(board, box);
   if (!force && shown_ && *shown_ == now) return;
   PictureDraw(now.board, box);
   WindowPresent();
@@ -175,37 +163,16 @@ QuestionLayout Renderer::LayoutFor(const QuestionBox& box) {
 }
 
 void Renderer::BoxDraw(const QuestionBox& box) {
-  const QuestionLayout& l = box.Layout();
-  RectFill(renderer_, kBoxDark, RectOf(l.frame));
-  const SDL_Rect face = {l.frame.x + 1, l.frame.y + 1, l.frame.w - 2, l.frame.h - 2};
-  RectFill(renderer_, kBoxFace, face);
-  RectFill(renderer_, kTitleBar, RectOf(l.titleBar));
-  TextDraw(boxFont_, box.Title(), kWhite, l.titleX, l.titleY);
-  for (std::size_t k = 0; k < box.Lines().size() && k < l.lines.size(); ++k) {
-    TextDraw(boxFont_, box.Lines()[k], kBlack, l.lines[k].x, l.lines[k].y);
+  const BoxPicture picture = BoxPictureOf(box, [&](const std::string& text) {
+    TextSize size{0, 0};
+    if (!text.empty()) TTF_SizeUTF8(boxFont_, text.c_str(), &size.w, &size.h);
+    return size;
+  });
+  for (const BoxFill& fill : picture.fills)
+    RectFill(renderer_, ColourOf(fill.rgb), RectOf(fill.rect));
+  for (const BoxText& text : picture.texts) {
+    TextDraw(boxFont_, text.text, ColourOf(text.rgb), text.x, text.y);
   }
-  using Button = QuestionBox::Button;
-  ButtonDraw(l.yes, "Yes", box.Focus() == Button::Yes, box.Pushed() == Button::Yes);
-  ButtonDraw(l.no, "No", box.Focus() == Button::No, box.Pushed() == Button::No);
-}
-
-void Renderer::ButtonDraw(const BoxRect& r, const char* caption, bool focused, bool pushed) {
-  // A raised button; the focused one has a black outline and a focus line
-  // inside, a pushed one is sunken with its caption one pixel down and right.
-  RectFill(renderer_, focused ? kBlack : kBoxDark, RectOf(r));
-  const SDL_Rect in = {r.x + 1, r.y + 1, r.w - 2, r.h - 2};
-  RectFill(renderer_, pushed ? kBoxShadow : kWhite, in);  // top and left edges
-  RectFill(renderer_, pushed ? kBoxFace : kBoxShadow, {in.x + 1, in.y + 1, in.w - 1, in.h - 1});
-  RectFill(renderer_, kBoxFace, {in.x + 1, in.y + 1, in.w - 2, in.h - 2});
-  if (focused) {
-    ColourSet(renderer_, kBoxDark);
-    const SDL_Rect focus = {r.x + 4, r.y + 4, r.w - 8, r.h - 8};
-    SDL_RenderDrawRect(renderer_, &focus);
-  }
-  int w = 0, h = 0;
-  TTF_SizeUTF8(boxFont_, caption, &w, &h);
-  const int shift = pushed ? 1 : 0;
-  TextDraw(boxFont_, caption, kBlack, r.x + (r.w - w) / 2 + shift, r.y + (r.h - h) / 2 + shift);
 }
 
 void Renderer::WindowPresent() {

@@ -46,20 +46,10 @@ class Renderer {
   std::vector<std::uint32_t> PictureRead();
 
  private:
-  // What the window showed last: the pictures, the captions and the box.
-  struct Shown {
-    BoardSnapshot board;
-    bool boxOpen = false;
-    QuestionBox::Button focus{};
-    int pushed = -1;
-    bool operator==(const Shown&) const = default;
-  };
-  Shown ShownOf(const BoardView& board, const QuestionBox* box) const;
   void PictureDraw(const BoardSnapshot& board, const QuestionBox* box);
   void CellsDraw(const BoardSnapshot& board, int first, int last);
   void LabelDraw(const LabelBox& box, const std::string& caption);
   void BoxDraw(const QuestionBox& box);
-  void ButtonDraw(const BoxRect& r, const char* caption, bool focused, bool pushed);
   // Draws `text` with its top left at x, y, cut to `clip` (w, h) when given.
   void TextDraw(TTF_Font* font, const std::string& text, SDL_Color colour, int x, int y,
                 int clipW = 1 << 20, int clipH = 1 << 20);
@@ -82,7 +72,7 @@ class Renderer {
     bool used = true;  // drawn in the latest picture; the others are dropped after it
   };
   std::map<TextKey, CachedText> texts_;
-  std::optional<Shown> shown_;
+  std::optional<WindowShown> shown_;  // what the window showed last
 };
 
 }  // namespace vandu

@@ -17,6 +17,9 @@
 #include "platform/sdl/window_icons.h"
 #include "vandu_version.h"
 
+// LeakSanitizer's check, present only in a sanitizer build.
+extern "C" __attribute__((weak)) void __lsan_do_leak_check();
+
 namespace vandu {
 
 namespace {
@@ -37,7 +40,7 @@ void UnusedEventsIgnore() {
 }
 
 // The box waits for events no longer than this, so that SDL also finds a pad
-// plugged in while it is open.
+// plugged in while it is open and the idle work gets done.
 constexpr int kPadLookMs = 500;
 
 // What the sound server's mixer calls the game.
@@ -92,7 +95,6 @@ void DesktopStart() {
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, kSoundName);
   // SDL loads the same libasound when it tries ALSA.
   snd_lib_error_set_handler(AlsaQuiet);
-  VideoStart();
 }
 
 SdlPlatform::SdlPlatform(MidiApi& midi) : midi_(midi) {
@@ -260,23 +262,6 @@ void SdlPlatform::Paint() {
   exposed_ = false;
 }
 
-void SdlPlatform::WaitUntil(std::int64_t deadlineNs) {
-  // Whole milliseconds in the event wait, the rest to the nanosecond. What
-  // came is handled at once and drawn.
-  constexpr std::int64_t kNsPerMs = 1'000'000;
-  const int waitMs = static_cast<int>((deadlineNs - MonotonicNowNs()) / kNsPerMs);
-  if (waitMs <= 0) {
-    SleepUntilNs(deadlineNs);
-    return;
-  }
-  SDL_Event event;
-  if (EventWait(event, waitMs)) {
-    EventHandle(event);
-    PendingEventsHandle();
-    Paint();
-  }
-}
-
 void SdlPlatform::Sleep(int ms) {
   SleepUntilWatchingQuit(sleepChain_.DeadlineFor(MonotonicNowNs(), ms), [this] { EndProgram(); });
 }
@@ -322,9 +307,11 @@ bool SdlPlatform::AskYesNo(std::string_view title, std::string_view prompt) {
 
   QuestionBox box(title, prompt);
   box.LayoutSet(painter_->LayoutFor(box));
-  for (;;) {
+  for (bool shown = false;; shown = true) {
     painter_->Paint(BoardView(*form_), &box, exposed_);
     exposed_ = false;
+    if (!shown && questionShown) questionShown();
+    IdleWork();
     SDL_Event event;
     if (!EventWait(event, kPadLookMs)) continue;
     if (const std::optional<bool> answer = QuestionEventHandle(box, event)) {
@@ -343,7 +330,10 @@ void SdlPlatform::EndProgram() {
   // At once: no destructor runs the game on, no tune or picture follows.
   // SDL is not shut down first: its X11 teardown can hit a window the server
   // has already destroyed and exit with status 1; the system releases the
-  // window, the audio device and the memory with the process.
+  // window, the audio device and the memory with the process. _exit skips
+  // the leak check a sanitizer build makes at exit, so that build makes it
+  // here (a leak ends the program with the sanitizer's status instead).
+  if (__lsan_do_leak_check != nullptr) __lsan_do_leak_check();
   _exit(0);
 }
 

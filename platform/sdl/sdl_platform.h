@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -15,7 +16,6 @@
 
 #include "app/frmvandu.h"
 #include "platform/common/sleep_chain.h"
-#include "platform/common/timer1_loop.h"
 #include "platform/platform.h"
 #include "platform/sdl/gamepads.h"
 #include "platform/sdl/renderer.h"
@@ -23,14 +23,14 @@
 namespace vandu {
 
 // Names the program for the desktop (the window class its desktop entry
-// names) and the sound server ("VANDU"), then starts SDL's video on a
-// display the player can see: the X11 or Wayland server the session names,
-// or whatever driver the player chose with SDL's own SDL_VIDEODRIVER.
-// Prints why and exits with status 1 when there is none. Runs before
-// anything opens the audio device.
+// names) and the sound server ("VANDU"). Runs first, before any other
+// thread: it sets environment variables. SdlPlatform then starts SDL's video
+// on a display the player can see: the X11 or Wayland server the session
+// names, or whatever driver the player chose with SDL's own SDL_VIDEODRIVER;
+// it prints why and exits with status 1 when there is none.
 void DesktopStart();
 
-class SdlPlatform final : public Platform, public LoopPlatform {
+class SdlPlatform final : public Platform {
  public:
   // Opens the window, hidden until Show. Tunes play through `midi`, which
   // must outlive the platform. Prints why and exits when SDL, a display, the
@@ -50,14 +50,21 @@ class SdlPlatform final : public Platform, public LoopPlatform {
   // expose asks for a repaint.
   void EventHandle(const SDL_Event& event);
   // Handles every queued event; false when there was none.
-  bool PendingEventsHandle() override;
+  bool PendingEventsHandle();
   // Repaints the window when what it shows changed (or it was exposed).
   void Paint();
-  void Refresh() override { Paint(); }
-  // Waits for an event, or until the monotonic clock reads `deadlineNs`.
-  void WaitUntil(std::int64_t deadlineNs) override;
+
+  // Work to do whenever the program is about to wait for events (the
+  // synthesizer closing its audio output once a tune has died away).
+  void IdleWorkSet(std::function<void()> work) { idleWork_ = std::move(work); }
+  void IdleWork() {
+    if (idleWork_) idleWork_();
+  }
 
   Renderer& Painter() { return *painter_; }
+  // Run once the question box is on screen, just before it waits for its
+  // first event: tests answer the box from here.
+  std::function<void()> questionShown;
   SDL_Window* Window() const { return window_; }
   bool Fullscreen() const;
   bool KeyPreview() const { return keyPreview_; }
@@ -129,6 +136,7 @@ class SdlPlatform final : public Platform, public LoopPlatform {
   std::mt19937_64 random_;
   SleepChain sleepChain_;
   MidiApi& midi_;
+  std::function<void()> idleWork_;
 };
 
 }  // namespace vandu

@@ -28,6 +28,7 @@ class SimPlatform final : public Platform, public MidiApi {
   void MidiModeSet(MidiMode mode) { midiMode_ = mode; }
   // Queues `count` answers to the game-over questions, used oldest first.
   void AnswerQueue(bool yes, std::uint64_t count);
+  bool AnswerQueued() const { return !answers_.empty(); }
   // While on, every MIDI call and every wait inside a tune is printed as it happens.
   // A tune's sleep total then starts afresh, so it counts only the game's own tunes.
   void MidiCallsTrace(bool on) {
@@ -69,6 +70,7 @@ class SimPlatform final : public Platform, public MidiApi {
 
  private:
   std::ostream& trace_;
+  std::string lineBuffer_;  // a trace line being put together, kept for the next
   std::uint32_t lcg_ = 1;
   std::deque<double> queued_;
   struct AnswerRun {

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstddef>
 
-#include "platform/synth/midi_event.h"
+#include "platform/common/midi_event.h"
 
 namespace vandu {
 
@@ -27,6 +27,11 @@ class EventQueue {
     const std::size_t head = head_.load(std::memory_order_relaxed);
     if (head == tail_.load(std::memory_order_acquire)) return nullptr;
     return &ring_[head % kCapacity];
+  }
+
+  // Either side: whether every event pushed so far has been popped.
+  bool Empty() const {
+    return head_.load(std::memory_order_acquire) == tail_.load(std::memory_order_acquire);
   }
 
   void Pop() { head_.store(head_.load(std::memory_order_relaxed) + 1, std::memory_order_release); }

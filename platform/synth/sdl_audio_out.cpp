@@ -23,17 +23,16 @@ std::unique_ptr<SdlAudioOut> SdlAudioOut::Open(int sampleRate, int bufferFrames,
   want.callback = &SdlAudioOut::Callback;
   want.userdata = out.get();
   SDL_AudioSpec have{};
-  // The synthesizer renders at whatever rate the device runs at, so SDL
-  // needn't resample; the format and the stereo layout stay ours.
-  out->device_ = SDL_OpenAudioDevice(
-      nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  // The synthesizer is loaded before the device is opened, so its rate is
+  // fixed: SDL converts if the device runs at another; the format and the
+  // stereo layout stay ours.
+  out->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   if (out->device_ == 0) {
     error = std::string("audio: ") + SDL_GetError();
     out.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  out->sampleRate_ = have.freq;
   out->bufferFrames_ = have.samples;
   return out;
 }

@@ -4,36 +4,33 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/synth/audio_output.h"
+
 namespace vandu {
 
-class SdlAudioOut {
+class SdlAudioOut final : public AudioOutput {
  public:
-  using RenderFunction = std::function<void(float* out, int frames)>;
-
-  // Opens the default output, paused; nullptr with `error` set when SDL's
-  // audio can't be started or has no device.
+  // Opens the default output at `sampleRate`, paused; nullptr with `error`
+  // set when SDL's audio can't be started or has no device. SDL converts
+  // when the device runs at another rate.
   static std::unique_ptr<SdlAudioOut> Open(int sampleRate, int bufferFrames, std::string& error);
-  ~SdlAudioOut();
+  // Closes the device: SDL's audio thread ends with it.
+  ~SdlAudioOut() override;
   SdlAudioOut(const SdlAudioOut&) = delete;
   SdlAudioOut& operator=(const SdlAudioOut&) = delete;
 
-  // What the device granted.
-  int SampleRate() const { return sampleRate_; }
-  int BufferFrames() const { return bufferFrames_; }
-
+  int BufferFrames() const override { return bufferFrames_; }
   // Unpauses the device; `render` is called on the audio thread from now on.
-  void Start(RenderFunction render);
+  void Start(RenderFunction render) override;
 
  private:
   SdlAudioOut() = default;
   static void Callback(void* self, std::uint8_t* stream, int bytes);
 
   std::uint32_t device_ = 0;
-  int sampleRate_ = 0;
   int bufferFrames_ = 0;
   RenderFunction render_;
 };

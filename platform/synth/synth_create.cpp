@@ -13,12 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kSampleRate = 48000;
 // 256 frames are 5.3 ms at 48 kHz: a note starts well within 15 ms.
 constexpr int kBufferFrames = 256;
-// A message waits one buffer for the callback that plays it; the margin
-// covers that callback waking up a little late.
-constexpr std::int64_t kLatencyMarginNs = 2'000'000;
 
 bool IsSoundfont(const fs::path& file) {
   std::error_code error;
@@ -75,14 +71,14 @@ std::unique_ptr<SynthMidi> SynthMidiCreate(const std::vector<fs::path>& searchPa
   if (soundfont.empty()) {
     return std::make_unique<SynthMidi>("no General MIDI soundfont is installed");
   }
-  std::string error;
-  std::unique_ptr<SdlAudioOut> audio = SdlAudioOut::Open(kSampleRate, kBufferFrames, error);
-  if (!audio) return std::make_unique<SynthMidi>(error);
-  const double rate = audio->SampleRate();
-  const auto bufferNs = static_cast<std::int64_t>(audio->BufferFrames() * 1e9 / rate);
-  auto synth = std::make_unique<SynthMidi>(soundfont, rate, bufferNs + kLatencyMarginNs);
-  if (synth->Available()) synth->AudioStart(std::move(audio));
-  return synth;
+  // SDL's audio is opened on the calling thread when the first tune needs
+  // it; only FluidSynth works on the loading thread meanwhile.
+  AudioOpener open = [](std::string& error) -> std::unique_ptr<AudioOutput> {
+    return SdlAudioOut::Open(kSynthSampleRate, kBufferFrames, error);
+  };
+  const auto bufferNs = static_cast<std::int64_t>(kBufferFrames * 1e9 / kSynthSampleRate);
+  return std::make_unique<SynthMidi>(soundfont, kSynthSampleRate, bufferNs + kSynthLatencyMarginNs,
+                                     SynthClock{}, std::move(open));
 }
 
 }  // namespace vandu

@@ -1,19 +1,17 @@
 #include "platform/synth/synth_midi.h"
 
 #include <fluidsynth.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <string_view>
-
-#include "platform/synth/sdl_audio_out.h"
+#include <numeric>
+#include <utility>
 
 namespace vandu {
 
 namespace {
 
-constexpr MidiHandle kSynthHandle = 1;
 // The audio stream is taken as restarted when its callback is this far off.
 constexpr std::int64_t kStreamResyncNs = 50'000'000;
 
@@ -23,52 +21,97 @@ void LogSilence() {
   }
 }
 
-void TextCopy(std::string_view from, char* text, std::uint32_t size) {
-  if (size == 0) return;
-  const std::size_t n = std::min<std::size_t>(from.size(), size - 1);
-  std::memcpy(text, from.data(), n);
-  text[n] = '\0';
-}
-
 }  // namespace
 
 SynthMidi::SynthMidi(std::string reason) : reason_(std::move(reason)) {}
 
 SynthMidi::SynthMidi(const std::filesystem::path& soundfont, double sampleRate,
-                     std::int64_t latencyNs, SynthClock clock)
+                     std::int64_t latencyNs, SynthClock clock, AudioOpener openAudio)
     : clock_(std::move(clock)),
       latencyNs_(latencyNs),
       nsPerFrame_(1e9 / sampleRate),
-      stream_(sampleRate, kStreamResyncNs) {
-  LogSilence();
-  settings_ = new_fluid_settings();
-  fluid_settings_setnum(settings_, "synth.sample-rate", sampleRate);
-  fluid_settings_setnum(settings_, "synth.gain", kSynthGain);
-  synth_ = new_fluid_synth(settings_);
-  if (synth_ == nullptr) {
-    reason_ = "the synthesizer could not be created";
-  } else if (fluid_synth_sfload(synth_, soundfont.c_str(), 1) == FLUID_FAILED) {
-    reason_ = "the soundfont " + soundfont.string() + " could not be loaded";
-  }
+      stream_(sampleRate, kStreamResyncNs),
+      openAudio_(std::move(openAudio)) {
+  loader_ = std::thread([this, soundfont, sampleRate] { Load(soundfont, sampleRate); });
 }
 
 SynthMidi::~SynthMidi() {
+  LoadWait();
   audio_.reset();
   if (synth_ != nullptr) delete_fluid_synth(synth_);
   if (settings_ != nullptr) delete_fluid_settings(settings_);
 }
 
-void SynthMidi::AudioStart(std::unique_ptr<SdlAudioOut> audio) {
-  audio_ = std::move(audio);
-  audio_->Start([this](float* out, int frames) { Render(out, frames); });
+void SynthMidi::Load(const std::filesystem::path& soundfont, double sampleRate) {
+  // FluidSynth's loaders share a sample cache that they don't lock
+  // throughout: one synthesizer loads at a time.
+  static std::mutex loading;
+  const std::lock_guard<std::mutex> lock(loading);
+  LogSilence();
+  settings_ = new_fluid_settings();
+  fluid_settings_setnum(settings_, "synth.sample-rate", sampleRate);
+  fluid_settings_setnum(settings_, "synth.gain", kSynthGain);
+  // Only the samples of presets in use are read into memory, one preset at a
+  // time, without the loader's worker threads.
+  fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+  // A tune sounds one note at a time, each release overlapping a few more:
+  // 64 voices are plenty, and each voice fewer is memory saved.
+  fluid_settings_setint(settings_, "synth.polyphony", kSynthPolyphony);
+  synth_ = new_fluid_synth(settings_);
+  if (synth_ == nullptr) {
+    reason_ = "the synthesizer could not be created";
+    return;
+  }
+  const int font = fluid_synth_sfload(synth_, soundfont.c_str(), 1);
+  if (font == FLUID_FAILED) {
+    reason_ = "the soundfont " + soundfont.string() + " could not be loaded";
+    return;
+  }
+  // The piano stays loaded whatever the channels select, so no note waits
+  // for its samples.
+  fluid_synth_pin_preset(synth_, font, 0, 0);
+  // Loading leaves megabytes of freed buffers; give them back.
+  malloc_trim(0);
+}
+
+void SynthMidi::LoadWait() const {
+  std::call_once(loaded_, [this] {
+    if (loader_.joinable()) loader_.join();
+  });
+}
+
+bool SynthMidi::Available() const {
+  LoadWait();
+  return reason_.empty();
+}
+
+const std::string& SynthMidi::Reason() const {
+  LoadWait();
+  return reason_;
+}
+
+void SynthMidi::AudioIdleClose() {
+  if (audio_ && !HandleOpen() && DiedAway()) audio_.reset();
 }
 
 void SynthMidi::Render(float* out, int frames) {
-  if (!Available()) {
+  LoadWait();
+  if (synth_ == nullptr) {
     std::fill(out, out + 2 * frames, 0.0f);
     return;
   }
   const double startNs = stream_.BlockStartNs(clock_.now(), frames);
+  if (!queue_.Empty()) {
+    // Before the first message leaves the queue: the game's thread must not
+    // find the queue empty and the stream still marked died away.
+    diedAway_.store(false, std::memory_order_release);
+    resting_ = false;
+    quietFrames_ = 0;
+  }
+  if (resting_) {
+    std::fill(out, out + 2 * frames, 0.0f);
+    return;
+  }
   int done = 0;
   while (const MidiEvent* event = queue_.Front()) {
     const double due = (static_cast<double>(event->sentNs + latencyNs_) - startNs) / nsPerFrame_;
@@ -81,6 +124,22 @@ void SynthMidi::Render(float* out, int frames) {
     done = at;
   }
   Synthesize(out, done, frames);
+  SilenceFollow(out, frames);
+}
+
+void SynthMidi::SilenceFollow(const float* out, int frames) {
+  const float peak = std::accumulate(out, out + 2 * frames, 0.0f,
+                                     [](float m, float s) { return std::max(m, std::abs(s)); });
+  if (peak >= kSynthSilentPeak || !queue_.Empty() ||
+      fluid_synth_get_active_voice_count(synth_) > 0) {
+    quietFrames_ = 0;
+    return;
+  }
+  quietFrames_ += frames;
+  if (static_cast<double>(quietFrames_) * nsPerFrame_ < static_cast<double>(kSynthDiedAwayNs))
+    return;
+  resting_ = true;
+  diedAway_.store(true, std::memory_order_release);
 }
 
 void SynthMidi::Synthesize(float* out, int from, int to) {
@@ -119,79 +178,34 @@ void SynthMidi::Apply(const MidiEvent& event) {
   }
 }
 
-void SynthMidi::Send(const MidiEvent& event) {
-  if (event.status == kMidiSystemReset) {
-    for (auto& channelKeys : sounding_) channelKeys.reset();
+bool SynthMidi::Ready() {
+  if (!Available()) {
+    if (unavailableReport_) std::exchange(unavailableReport_, nullptr)(reason_);
+    return false;
   }
-  auto& keys = sounding_[event.Channel()];
-  if (event.Kind() == kMidiNoteOn && event.data2 > 0) keys.set(event.data1);
-  if (event.Kind() == kMidiNoteOff || (event.Kind() == kMidiNoteOn && event.data2 == 0)) {
-    keys.reset(event.data1);
+  if (audio_ || !openAudio_) return true;
+  std::string error;
+  std::unique_ptr<AudioOutput> audio = openAudio_(error);
+  if (!audio) {
+    // With no audio output to be had there is no device.
+    reason_ = error;
+    if (unavailableReport_) std::exchange(unavailableReport_, nullptr)(reason_);
+    return false;
   }
+  latencyNs_ = std::llround(audio->BufferFrames() * nsPerFrame_) + kSynthLatencyMarginNs;
+  // No audio thread runs now: the last one ended with its output.
+  resting_ = false;
+  quietFrames_ = 0;
+  diedAway_.store(false, std::memory_order_relaxed);
+  audio_ = std::move(audio);
+  audio_->Start([this](float* out, int frames) { Render(out, frames); });
+  return true;
+}
+
+void SynthMidi::Deliver(MidiEvent event) {
+  event.sentNs = clock_.now();
   // With the ring full (no audio callback draining it) the note can only be late.
   if (!queue_.Push(event)) Apply(event);
-}
-
-MidiResult SynthMidi::midiOutOpen(MidiHandle* handle, std::uint32_t deviceId,
-                                  std::uintptr_t /*callback*/, std::uintptr_t /*instance*/,
-                                  std::uint32_t /*flags*/) {
-  if (!Available()) return kSynthErrorUnavailable;
-  if (deviceId != kMidiMapper && deviceId != 0) return kSynthErrorBadDevice;
-  if (open_) return kMidiErrorAllocated;
-  open_ = true;
-  *handle = kSynthHandle;
-  return kMidiNoError;
-}
-
-MidiResult SynthMidi::midiOutGetErrorTextA(MidiResult error, char* text, std::uint32_t size) {
-  switch (error) {
-    case kSynthErrorUnavailable:
-      TextCopy(Available() ? "the synthesizer is not available" : reason_, text, size);
-      break;
-    case kSynthErrorBadDevice:
-      TextCopy("the synthesizer has one output, the mapper", text, size);
-      break;
-    case kMidiErrorAllocated:
-      TextCopy("the synthesizer is already open", text, size);
-      break;
-    case kSynthErrorBadHandle:
-      TextCopy("the handle is not an open synthesizer", text, size);
-      break;
-    default:
-      TextCopy("unknown error", text, size);
-  }
-  return kMidiNoError;
-}
-
-MidiResult SynthMidi::midiOutShortMsg(MidiHandle handle, std::uint32_t message) {
-  if (!open_ || handle != kSynthHandle) return kSynthErrorBadHandle;
-  std::optional<MidiEvent> event = MidiEventUnpack(message, runningStatus_);
-  if (event) {
-    event->sentNs = clock_.now();
-    Send(*event);
-  }
-  return kMidiNoError;
-}
-
-MidiResult SynthMidi::midiOutReset(MidiHandle handle) {
-  if (!open_ || handle != kSynthHandle) return kSynthErrorBadHandle;
-  // Note-offs, not a cut: each key's release rings out, as it would without a reset.
-  const std::int64_t now = clock_.now();
-  for (int channel = 0; channel < static_cast<int>(sounding_.size()); ++channel) {
-    for (int key = 0; key < 128; ++key) {
-      if (!sounding_[channel].test(key)) continue;
-      Send(MidiEvent{now, static_cast<std::uint8_t>(kMidiNoteOff | channel),
-                     static_cast<std::uint8_t>(key), 0});
-    }
-  }
-  return kMidiNoError;
-}
-
-MidiResult SynthMidi::midiOutClose(MidiHandle handle) {
-  if (!open_ || handle != kSynthHandle) return kSynthErrorBadHandle;
-  open_ = false;
-  runningStatus_ = 0;
-  return kMidiNoError;
 }
 
 }  // namespace vandu

@@ -5,19 +5,28 @@
 // Each message is stamped with the monotonic clock when it is sent and sounds
 // one constant latency later, at the matching sample of the audio stream, so
 // notes sound exactly as far apart as they were sent.
+//
+// The soundfont loads on a thread of its own while the window is being set
+// up; the first call that needs it waits for it. The audio output opens with
+// the first tune and closes again once the last note and its reverberation
+// have died away, so a silent game costs no audio thread.
 #pragma once
 
-#include <array>
-#include <bitset>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "midiapi/midiapi.h"
+#include "platform/common/midi_out_port.h"
 #include "platform/common/precise_clock.h"
+#include "platform/common/synth_gain.h"
+#include "platform/synth/audio_output.h"
 #include "platform/synth/event_queue.h"
 #include "platform/synth/stream_clock.h"
 
@@ -26,57 +35,74 @@ struct _fluid_synth_t;
 
 namespace vandu {
 
-class SdlAudioOut;
-
-// Open error: the device has no synthesizer or no audio output to play on.
-inline constexpr MidiResult kSynthErrorUnavailable = 6;
-inline constexpr MidiResult kSynthErrorBadDevice = 2;
-inline constexpr MidiResult kSynthErrorBadHandle = 5;
-
-// Loudness of the synthesizer's output; see docs/sound.md for the peaks.
-inline constexpr double kSynthGain = 1.5;
+inline constexpr int kSynthPolyphony = 64;
+// The synthesizer's rate; the audio output converts when its device differs.
+inline constexpr int kSynthSampleRate = 48000;
+// A message waits up to one buffer for the callback that plays it; the margin
+// covers that callback waking up a little late.
+inline constexpr std::int64_t kSynthLatencyMarginNs = 2'000'000;
+// Below this peak a block counts as silent: under half of a 16-bit step.
+inline constexpr float kSynthSilentPeak = 1.0f / 65536;
+// Silent this long with no voice left, the stream has died away.
+inline constexpr std::int64_t kSynthDiedAwayNs = 100'000'000;
 
 // Where the time comes from; tests drive a fake clock and render offline.
 struct SynthClock {
   std::function<std::int64_t()> now = MonotonicNowNs;
 };
 
-class SynthMidi final : public MidiApi {
+class SynthMidi final : public MidiOutPort {
  public:
-  // Loads `soundfont` into a synthesizer rendering at `sampleRate`; a message
-  // sounds `latencyNs` after it was sent. When the soundfont can't be loaded
-  // the device is unavailable. Audio comes out only of Render.
+  // Loads `soundfont` into a synthesizer rendering at `sampleRate`, on a
+  // thread of its own. When the soundfont can't be loaded the device is
+  // unavailable. Audio comes out only of Render: through the output that
+  // `openAudio` opens, which also sets the latency (one buffer plus a
+  // margin); without one, tests call Render and a message sounds
+  // `latencyNs` after it was sent.
   SynthMidi(const std::filesystem::path& soundfont, double sampleRate, std::int64_t latencyNs,
-            SynthClock clock = {});
+            SynthClock clock = {}, AudioOpener openAudio = {});
   // A device that isn't there: no outputs, and `reason` says why.
   explicit SynthMidi(std::string reason);
   ~SynthMidi() override;
   SynthMidi(const SynthMidi&) = delete;
   SynthMidi& operator=(const SynthMidi&) = delete;
 
-  bool Available() const { return reason_.empty(); }
+  // Both wait for the soundfont.
+  bool Available() const override;
   // Why the device is unavailable; empty when it is available.
-  const std::string& Reason() const { return reason_; }
+  const std::string& Reason() const;
 
   // Fills `out` with `frames` interleaved stereo frames, applying each queued
-  // message at its sample. The audio callback calls it; tests call it directly.
+  // message at its sample. Once every voice has ended and the output has
+  // stayed below hearing for kSynthDiedAwayNs, it writes silence without
+  // the synthesizer until the next message. The audio callback calls it;
+  // tests call it directly.
   void Render(float* out, int frames);
-  // Plays through `audio` from now on; it is stopped before the synthesizer goes.
-  void AudioStart(std::unique_ptr<SdlAudioOut> audio);
-
-  // MidiApi
-  std::uint32_t midiOutGetNumDevs() override { return Available() ? 1 : 0; }
-  MidiResult midiOutOpen(MidiHandle* handle, std::uint32_t deviceId, std::uintptr_t callback,
-                         std::uintptr_t instance, std::uint32_t flags) override;
-  MidiResult midiOutGetErrorTextA(MidiResult error, char* text, std::uint32_t size) override;
-  MidiResult midiOutShortMsg(MidiHandle handle, std::uint32_t message) override;
-  MidiResult midiOutReset(MidiHandle handle) override;
-  MidiResult midiOutClose(MidiHandle handle) override;
+  // Whether the last Render found the stream died away, with nothing queued.
+  bool DiedAway() const { return diedAway_.load(std::memory_order_acquire) && queue_.Empty(); }
+  // Closes the audio output when the stream has died away and no handle is
+  // open; the next open opens it again. The game's thread calls it before
+  // it waits for events.
+  void AudioIdleClose();
+  bool AudioOpen() const { return audio_ != nullptr; }
+  // Called once, with the reason, when a tune first finds no device: the
+  // soundfont or the audio output missing.
+  void UnavailableReportSet(std::function<void(const std::string& reason)> report) {
+    unavailableReport_ = std::move(report);
+  }
 
  private:
-  void Send(const MidiEvent& event);
+  std::string UnavailableText() const override { return Reason(); }
+  // Opens the audio output if it is closed; a failure makes the device
+  // unavailable, and is told once.
+  bool Ready() override;
+  void Deliver(MidiEvent event) override;
+  void Load(const std::filesystem::path& soundfont, double sampleRate);
+  void LoadWait() const;
   void Apply(const MidiEvent& event);
   void Synthesize(float* out, int from, int to);
+  // Notes whether the block just rendered was silent with no voice left.
+  void SilenceFollow(const float* out, int frames);
 
   std::string reason_;
   SynthClock clock_;
@@ -86,13 +112,21 @@ class SynthMidi final : public MidiApi {
   EventQueue queue_;
   _fluid_hashtable_t* settings_ = nullptr;
   _fluid_synth_t* synth_ = nullptr;
+  // Waited for by the first call that needs the synthesizer, whichever.
+  mutable std::thread loader_;
+  mutable std::once_flag loaded_;
+
+  // Audio thread only.
+  std::int64_t quietFrames_ = 0;
+  bool resting_ = false;  // writing silence without the synthesizer
+  // Written by the audio thread, read by the game's.
+  std::atomic<bool> diedAway_{false};
 
   // Game thread only.
-  bool open_ = false;
-  std::uint8_t runningStatus_ = 0;
-  std::array<std::bitset<128>, 16> sounding_{};  // keys on, per channel
+  AudioOpener openAudio_;
+  std::function<void(const std::string&)> unavailableReport_;
 
-  std::unique_ptr<SdlAudioOut> audio_;  // last: its callback stops first
+  std::unique_ptr<AudioOutput> audio_;  // last: its callback stops first
 };
 
 // Where a General MIDI soundfont is looked for, in order: each entry is a

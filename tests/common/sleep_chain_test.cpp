@@ -26,5 +26,23 @@ TEST(SleepChain, DeadlinesDoNotDriftOverShortGaps) {
   }
 }
 
+TEST(SleepChain, AWiderWindowCarriesOnAfterALateWakeUp) {
+  // A browser's timer: the next note is asked for 5 ms after the deadline.
+  SleepChain wide(8'000'000), narrow;
+  for (SleepChain* chain : {&wide, &narrow}) chain->DeadlineFor(0, 62);
+  EXPECT_EQ(wide.DeadlineFor(67'000'000, 62), 124'000'000);
+  EXPECT_EQ(narrow.DeadlineFor(67'000'000, 62), 129'000'000);
+  EXPECT_EQ(wide.DeadlineFor(140'000'000, 62), 202'000'000);  // past the window: from now
+}
+
+TEST(SleepChain, WhatFollowsALateWakeUpBelongsToTheDeadline) {
+  SleepChain chain(8'000'000);
+  EXPECT_EQ(chain.MomentOf(5), 5);  // no wait yet
+  chain.DeadlineFor(0, 62);
+  EXPECT_EQ(chain.MomentOf(61'000'000), 61'000'000);  // before the deadline: now
+  EXPECT_EQ(chain.MomentOf(65'000'000), 62'000'000);
+  EXPECT_EQ(chain.MomentOf(71'000'000), 71'000'000);  // past the window: now
+}
+
 }  // namespace
 }  // namespace vandu

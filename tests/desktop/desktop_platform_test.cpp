@@ -41,8 +41,11 @@ void Push(const std::vector<SDL_Event>& events) {
   for (SDL_Event e : events) SDL_PushEvent(&e);
 }
 
-// Pushes events a little later from another thread: they arrive while the
-// platform is already waiting (in the question box, a note, the pause).
+// Pushes events 100 ms later from another thread, so that they arrive while
+// the platform waits: in the question box (started once the box is shown, which
+// waits for them however late they come), or in a note or the pause, which
+// last far longer; an event that comes before such a wait begins is there
+// when it does, and ends it the same way. No result hangs on the timing.
 class LaterPush {
  public:
   LaterPush() = default;
@@ -61,11 +64,10 @@ class LaterPush {
   std::thread thread_;
 };
 
-// A MIDI output that can be switched on; when a tune ends, `onTuneEnd` runs once.
+// A MIDI output that can be switched on.
 class OneDeviceMidi final : public MidiApi {
  public:
   std::uint32_t devices = 0;  // none: the set-up's tunes are silent and take no time
-  std::function<void()> onTuneEnd;
   std::uint32_t midiOutGetNumDevs() override { return devices; }
   MidiResult midiOutOpen(MidiHandle* handle, std::uint32_t, std::uintptr_t, std::uintptr_t,
                          std::uint32_t) override {
@@ -75,10 +77,7 @@ class OneDeviceMidi final : public MidiApi {
   MidiResult midiOutGetErrorTextA(MidiResult, char*, std::uint32_t) override { return 0; }
   MidiResult midiOutShortMsg(MidiHandle, std::uint32_t) override { return kMidiNoError; }
   MidiResult midiOutReset(MidiHandle) override { return kMidiNoError; }
-  MidiResult midiOutClose(MidiHandle) override {
-    if (onTuneEnd) std::exchange(onTuneEnd, nullptr)();
-    return kMidiNoError;
-  }
+  MidiResult midiOutClose(MidiHandle) override { return kMidiNoError; }
 };
 
 class DesktopTest : public ::testing::Test {
@@ -238,7 +237,8 @@ TEST_P(DesktopQuestionTest, BoxTakesTheKeysPressedWhileItIsOpen) {
     later.push_back(KeyEvent(true, key));
     later.push_back(KeyEvent(false, key));
   }
-  LaterPush pusher(later, 100);
+  LaterPush pusher;
+  platform_.questionShown = [&] { pusher.Start(later, 100); };
   EXPECT_EQ(platform_.AskYesNo("VANDU", std::string(kEatenMessage) + std::string(kTryAgain)),
             GetParam().answer);
   // The left arrow is still the held command: its release went to the box.
@@ -255,7 +255,7 @@ TEST_F(DesktopTest, NoDrawsNothingMoreYesDrawsTheBoardAgain) {
   };
   for (const auto& [key, answer, boxStays] :
        {std::tuple{SDLK_n, false, true}, std::tuple{SDLK_y, true, false}}) {
-    LaterPush pusher({KeyEvent(true, key), KeyEvent(false, key)}, 100);
+    platform_.questionShown = [k = key] { Push({KeyEvent(true, k), KeyEvent(false, k)}); };
     EXPECT_EQ(platform_.AskYesNo("VANDU", std::string(kEatenMessage) + std::string(kTryAgain)),
               answer);
     EXPECT_EQ(boxFacePixels() > 1000, boxStays) << SDL_GetKeyName(key);
@@ -584,11 +584,10 @@ TEST_F(DesktopTest, EatenGameOverAnsweredYesBringsAFreshBoardWithTheBestScore) {
   platform_.PendingEventsHandle();
   form_.TileDraw(860, Tile::Snake);  // waiting in the base door, above the man
   form_.Points = 70;
-  LaterPush pusher;
   midi_.devices = 1;
-  midi_.onTuneEnd = [&] {
-    pusher.Start({KeyEvent(true, SDLK_RETURN), KeyEvent(false, SDLK_RETURN)}, 100);
-  };  // the eaten tune, just before the question
+  platform_.questionShown = [] {
+    Push({KeyEvent(true, SDLK_RETURN), KeyEvent(false, SDLK_RETURN)});
+  };
 
   form_.Timer1_Timer();
 
@@ -606,10 +605,16 @@ TEST_F(DesktopTest, EatenGameOverAnsweredYesBringsAFreshBoardWithTheBestScore) {
 
 // Ending at once: each case runs in a child process that must exit with
 // status 0 from inside the wait, long before the wait would have ended.
+enum class CloseWhen {
+  Queued,         // already queued when the wait begins
+  DuringTheWait,  // from another thread while the platform waits
+  BoxShown,       // from another thread once the question box is on screen
+};
+
 struct EndingCase {
   const char* name;
   void (*wait)(SdlPlatform&, frmvandu&);
-  bool closeWhileWaiting;  // else the close is already queued when the wait begins
+  CloseWhen when;
 };
 
 class DesktopEndingTest : public ::testing::TestWithParam<EndingCase> {
@@ -630,10 +635,16 @@ TEST_P(DesktopEndingTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
         close.window.event = SDL_WINDOWEVENT_CLOSE;
         close.window.windowID = SDL_GetWindowID(platform.Window());
         LaterPush pusher;
-        if (GetParam().closeWhileWaiting) {
-          pusher.Start({close}, 100);
-        } else {
-          Push({close});
+        switch (GetParam().when) {
+          case CloseWhen::Queued:
+            Push({close});
+            break;
+          case CloseWhen::DuringTheWait:
+            pusher.Start({close}, 100);
+            break;
+          case CloseWhen::BoxShown:
+            platform.questionShown = [&] { pusher.Start({close}, 100); };
+            break;
         }
         GetParam().wait(platform, form);
         std::exit(3);
@@ -644,16 +655,19 @@ TEST_P(DesktopEndingTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DesktopEndingTest,
     ::testing::Values(
+        // The waits last 30 s, far longer than any delay of the close.
         EndingCase{"DuringANote",
                    [](SdlPlatform&, frmvandu& f) {
-                     Integer wholeNoteMs = 0;
-                     f.MusicPlay("E01 ", f.hWnd, wholeNoteMs);  // 2 s
+                     Integer wholeNoteMs = 30000;
+                     f.MusicPlay("E01 ", f.hWnd, wholeNoteMs);
                    },
-                   true},
-        EndingCase{"DuringTheEatenPause", [](SdlPlatform& p, frmvandu&) { p.Sleep(5000); }, true},
+                   CloseWhen::DuringTheWait},
+        EndingCase{"DuringTheEatenPause", [](SdlPlatform& p, frmvandu&) { p.Sleep(30000); },
+                   CloseWhen::DuringTheWait},
         EndingCase{"InTheQuestion", [](SdlPlatform& p, frmvandu&) { p.AskYesNo("VANDU", "?"); },
-                   true},
-        EndingCase{"InTheEventProcessing", [](SdlPlatform& p, frmvandu&) { p.DoEvents(); }, false}),
+                   CloseWhen::BoxShown},
+        EndingCase{"InTheEventProcessing", [](SdlPlatform& p, frmvandu&) { p.DoEvents(); },
+                   CloseWhen::Queued}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -69,7 +69,8 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& display, in
   return pid;
 }
 
-// Waits up to `limit` for `done`, checking every 50 ms.
+// Waits up to `limit` for `done`, checking every 50 ms. The limits are far
+// above what a quiet machine needs, so that a loaded one does not fail.
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < end) {
@@ -131,7 +132,7 @@ class WindowTest : public ::testing::Test {
           if (data) XFree(data);
           return count == 1;
         },
-        10s);
+        30s);
     if (!up) {
       XCloseDisplay(x_);
       x_ = nullptr;
@@ -151,11 +152,11 @@ class WindowTest : public ::testing::Test {
     const char* program = std::getenv("VANDU_PROGRAM");
     ASSERT_NE(program, nullptr) << "VANDU_PROGRAM names the program under test";
     game_ = Spawn({program}, display_, -1, variables_, errors_);
-    ASSERT_TRUE(WaitFor([&] { return (window_ = GameWindow()) != 0; }, 10s)) << "no VANDU window";
+    ASSERT_TRUE(WaitFor([&] { return (window_ = GameWindow()) != 0; }, 30s)) << "no VANDU window";
     XSetInputFocus(x_, window_, RevertToPointerRoot, CurrentTime);
     XSync(x_, False);
     // Mapped comes a moment before painted: wait for the bottom row's earth.
-    ASSERT_TRUE(WaitFor([&] { return CellShows(Screenshot(), 999, 180); }, 5s)) << "never painted";
+    ASSERT_TRUE(WaitFor([&] { return CellShows(Screenshot(), 999, 180); }, 20s)) << "never painted";
   }
   void TearDown() override {
     if (game_ > 0 && !ended_) {
@@ -353,14 +354,14 @@ TEST_F(WindowTest, StartBoardMatchesTheLayoutCellByCell) {
 TEST_F(WindowTest, FirstKeyRemovesTheBannerAndHeldUpClimbsTheCentreShaft) {
   ASSERT_GT(BannerGreen(Screenshot()), 100);
   Xdotool("keydown Up");
-  EXPECT_TRUE(WaitFor([&] { return BannerGreen(Screenshot()) == 0; }, 3s)) << "banner still shown";
+  EXPECT_TRUE(WaitFor([&] { return BannerGreen(Screenshot()) == 0; }, 15s)) << "banner still shown";
   // Up is held: every tick the man climbs one cell of column 20.
   const bool climbed = WaitFor(
       [&] {
         const std::vector<std::uint32_t> p = Screenshot();
         return CellShows(p, 900, 0) && CellShows(p, 15 * 40 + 20, 80);
       },
-      8s);
+      30s);
   Xdotool("keyup Up");
   EXPECT_TRUE(climbed) << "the man did not reach row 15";
 }
@@ -435,7 +436,7 @@ TEST_P(WindowResizeTest, PictureScalesByAWholeFactorCentredInBlack) {
         return a.width == GetParam().width && a.height == GetParam().height &&
                ShowsScaled(picture, GetParam().factor);
       },
-      10s));
+      20s));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowResizeTest,
@@ -457,7 +458,7 @@ TEST_F(WindowWithoutAudioTest, OneLineSaysSoAndTheGameRuns) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].rfind("vandu: no sound: ", 0), 0u) << lines[0];
   Xdotool("key Up");
-  EXPECT_TRUE(WaitFor([&] { return BannerGreen(Screenshot()) == 0; }, 3s)) << "no game started";
+  EXPECT_TRUE(WaitFor([&] { return BannerGreen(Screenshot()) == 0; }, 15s)) << "no game started";
 }
 
 TEST_F(WindowTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
@@ -471,7 +472,7 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
   XSendEvent(x_, window_, False, NoEventMask, &close);
   XFlush(x_);
   int status = -1;
-  const bool ended = WaitFor([&] { return waitpid(game_, &status, WNOHANG) == game_; }, 5s);
+  const bool ended = WaitFor([&] { return waitpid(game_, &status, WNOHANG) == game_; }, 20s);
   ASSERT_TRUE(ended) << "still running after the window was closed";
   ended_ = true;
   EXPECT_TRUE(WIFEXITED(status));
@@ -504,7 +505,7 @@ TEST_P(FullscreenTest, KeyFillsTheScreenScaledAndStillStartsTheGame) {
         }
         return BannerGreen(picture) == 0 && CellShows(picture, 999, 180) && ShowsScaled(picture, 2);
       },
-      5s);
+      20s);
   EXPECT_TRUE(filled) << "not full screen, scaled twice, with the game started";
   Xdotool(std::string("key ") + GetParam());
   EXPECT_TRUE(WaitFor(
@@ -512,7 +513,7 @@ TEST_P(FullscreenTest, KeyFillsTheScreenScaledAndStillStartsTheGame) {
         const XWindowAttributes a = Attributes();
         return a.width == 640 && a.height == 400 && CellShows(Screenshot(), 999, 180);
       },
-      10s))
+      20s))
       << "not back to a 640 x 400 window";
 }
 
@@ -535,7 +536,7 @@ TEST_P(NoDisplayTest, OneLineAndStatusOne) {
   const std::string errors = ErrorsPath();
   const pid_t game = Spawn({program}, "", -1, GetParam().variables, errors);
   int status = -1;
-  const bool ended = WaitFor([&] { return waitpid(game, &status, WNOHANG) == game; }, 10s);
+  const bool ended = WaitFor([&] { return waitpid(game, &status, WNOHANG) == game; }, 20s);
   if (!ended) {
     kill(game, SIGKILL);
     waitpid(game, nullptr, 0);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts vandu in an X server of its own with SDL's disk audio driver, notes
-# how much audio had been written when its window appeared, lets it run a
-# moment, closes it and checks the recording with startup_sound_check.
+# how much audio had been written when its window appeared, lets it record
+# half a second more, closes it and checks the recording with
+# startup_sound_check.
 # Usage: startup_sound.sh VANDU STARTUP_SOUND_CHECK WORKDIR
 set -euo pipefail
 
@@ -41,7 +42,16 @@ while [ $SECONDS -lt $deadline ]; do
   if ! kill -0 "$pid" 2>/dev/null; then break; fi
   sleep 0.01
 done
-sleep 0.5
+# Let it record half a second more (the last note's release), as much audio
+# as that takes, not as much time: 48000 frames a second, 8 bytes a frame.
+if [ -n "$bytes" ]; then
+  enough=$((bytes + 48000 * 8 / 2))
+  deadline=$((SECONDS + 30))
+  while [ "$(stat -c %s "$audio" 2>/dev/null || echo 0)" -lt "$enough" ] && [ $SECONDS -lt $deadline ]; do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.01
+  done
+fi
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 pid=""

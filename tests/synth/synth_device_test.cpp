@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "platform/synth/midi_event.h"
+#include "platform/common/midi_event.h"
 #include "tests/synth/offline_synth.h"
 
 namespace vandu {
@@ -151,7 +151,7 @@ TEST(SynthPresent, ErrorTextFitsTheBuffer) {
   SynthMidi midi("no General MIDI soundfont is installed");
   char text[8];
   std::fill(std::begin(text), std::end(text), 'x');
-  midi.midiOutGetErrorTextA(kSynthErrorUnavailable, text, sizeof text);
+  midi.midiOutGetErrorTextA(kMidiOutErrorUnavailable, text, sizeof text);
   EXPECT_EQ(std::string(text), "no Gene");
 }
 

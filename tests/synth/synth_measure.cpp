@@ -41,6 +41,7 @@ void LoadMeasure(const std::filesystem::path& soundfont) {
   for (int run = 0; run < 5; ++run) {
     const std::int64_t start = MonotonicNowNs();
     SynthMidi synth(soundfont, kOfflineRate, kOfflineLatencyNs);
+    synth.Available();  // waits for the loading thread
     loads.push_back(Ms(MonotonicNowNs() - start));
     if (run == 0) loaded = ResidentKb();
   }
@@ -116,10 +117,14 @@ int main() {
 
   const std::int64_t start = MonotonicNowNs();
   std::unique_ptr<SynthMidi> device = SynthMidiCreate();
+  const std::int64_t created = MonotonicNowNs();
+  const bool available = device->midiOutGetNumDevs() == 1;
   const std::int64_t ready = MonotonicNowNs();
-  std::printf("SynthMidiCreate (search, audio, synth, soundfont): %.1f ms, %s\n", Ms(ready - start),
-              device->Available() ? "available" : device->Reason().c_str());
-  if (!device->Available()) return 1;
+  std::printf(
+      "SynthMidiCreate (search, loading thread started): %.1f ms; to the first tune's device "
+      "count (synth, soundfont, audio output): %.1f ms, %s\n",
+      Ms(created - start), Ms(ready - start), available ? "available" : device->Reason().c_str());
+  if (!available) return 1;
 
   LengthMeasure(*device);
   return 0;

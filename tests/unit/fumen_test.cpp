@@ -35,6 +35,23 @@ TEST(FumenCharacters, CountsCodePointsNotBytes) {
        U"\uFFFDA"},                             // continuation missing
       {"\xC0\x80", U"\uFFFD\uFFFD"},            // overlong
       {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // surrogate
+      // Three bytes: the first and last of the range, and what lies outside it.
+      {"\xE0\xA0\x80", U"\u0800"},
+      {"\xEF\xBF\xBF", U"\uFFFF"},
+      {"\xE0\x80\x80", U"\uFFFD\uFFFD\uFFFD"},  // overlong U+0000
+      {"\xE0\x9F\xBF", U"\uFFFD\uFFFD\uFFFD"},  // overlong U+07FF
+      {"\xE0\xA0"
+       "A",
+       U"\uFFFD\uFFFDA"},  // cut short by a plain character
+      // Four bytes, likewise.
+      {"\xF0\x90\x80\x80", U"\U00010000"},
+      {"\xF4\x8F\xBF\xBF", U"\U0010FFFF"},
+      {"\xF0\x80\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // overlong U+0000
+      {"\xF0\x8F\xBF\xBF", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // overlong U+FFFF
+      {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // U+110000, past the last
+      {"\xF5\x80\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // a lead byte past the range
+      {"\xF7\xBF\xBF\xBF", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // U+1FFFFF
+      {"\xF0\x9F\x8E", U"\uFFFD\uFFFD\uFFFD"},            // cut short at the end
   };
   for (const CharactersCase& c : cases) EXPECT_EQ(FumenCharacters(c.utf8), c.characters) << c.utf8;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/synth/midi_event.h"
+#include "platform/common/midi_event.h"
 #include "platform/win32/winmm_midi.h"
 #include "tests/common/tune_messages.h"
 #include "tests/synth/tune_player.h"

@@ -1,4 +1,4 @@
-#include "platform/synth/midi_event.h"
+#include "platform/common/midi_event.h"
 
 namespace vandu {
 

@@ -1,0 +1,28 @@
+// Where the synthesizer's frames go: an output that pulls interleaved stereo
+// float frames from a render function on a thread of its own. The
+// synthesizer opens one when a tune needs it and closes it once everything
+// has died away, so that a silent game runs no audio thread at all.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vandu {
+
+class AudioOutput {
+ public:
+  using RenderFunction = std::function<void(float* out, int frames)>;
+
+  virtual ~AudioOutput() = default;
+  // Frames a buffer holds: a message waits up to one buffer for its callback.
+  virtual int BufferFrames() const = 0;
+  // `render` is called from now on until the output is destroyed.
+  virtual void Start(RenderFunction render) = 0;
+};
+
+// Opens an output at the synthesizer's rate; nullptr with `error` set when
+// there is none.
+using AudioOpener = std::function<std::unique_ptr<AudioOutput>(std::string& error)>;
+
+}  // namespace vandu

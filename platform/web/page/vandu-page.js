@@ -1,0 +1,251 @@
+// The page around the game's WebAssembly program (vandu.js, vandu.wasm):
+// the canvas scaled to the window, the start gate that lets sound play, the
+// synthesizer in an AudioWorklet, the labels' fonts for the program's
+// texts, and the closing line when the program ends. The program reaches
+// all of it through `Module.vanduPage` (platform/web/page_bridge.cpp).
+'use strict';
+
+(function () {
+  const kWidth = 640, kHeight = 400;
+  // After the face the game names (the program tells it, and it comes
+  // first): the same face under its Latin name, then Japanese monospaced
+  // faces common on other systems.
+  const kFallbackFonts = '"MS Gothic", "IPAGothic", "Noto Sans Mono CJK JP", "Osaka-Mono", monospace';
+  const kSoundfont = 'soundfont.sf2';
+  const kSynthModules = ['libfluidsynth-2.4.6.js', 'js-synthesizer.worklet.min.js', 'vandu-synth-worklet.js'];
+  // A message sounds this long after the moment it was sent, on top of the
+  // audio output's own latency: time for it to reach the audio thread, also
+  // when its moment was a late wake-up's deadline (up to 8 ms before).
+  const kMessageMarginS = 0.015;
+  const kSynthTimeoutMs = 15000;
+  const kLogMost = 20000;
+
+  const canvas = document.getElementById('canvas');
+  const hint = document.getElementById('hint');
+  const context = canvas.getContext('2d', { alpha: false });
+  const textCanvas = document.createElement('canvas');
+  const textContext = textCanvas.getContext('2d', { willReadFrequently: true });
+  const picture = context.createImageData(kWidth, kHeight);
+
+  let gameFace = '';
+  const fontOf = (px) => `${px}px ${gameFace}${kFallbackFonts}`;
+  const record = (list, item) => {
+    if (list.length < kLogMost) list.push(item);
+  };
+
+  const page = {
+    wake: null,
+    gateKey: 0,
+    ended: false,
+    // What the page measured and heard, for the tests and docs/performance.md.
+    gateFrameMs: null,
+    runtimeReadyMs: null,
+    startMs: null,
+    synthReadyMs: null,
+    synthFailure: null,
+    firstPictureMs: null,
+    pictures: 0,
+    tickLateMs: [],
+    midiSent: [],     // {ms, frame, status, data1, data2}
+    midiApplied: [],  // {frame, status, data1, data2}, as the audio thread applied them
+    sampleRate: 0,
+
+    audio: null,
+    synth: null,
+    latencyS: 0,
+    gain: 1,
+
+    fontFaceSet(face) {
+      gameFace = `"${face}", `;
+    },
+    textWidth(text, px) {
+      textContext.font = fontOf(px);
+      return Math.round(textContext.measureText(text).width);
+    },
+    lineHeight(px) {
+      textContext.font = fontOf(px);
+      const m = textContext.measureText('Mg');
+      return Math.ceil(m.fontBoundingBoxAscent + m.fontBoundingBoxDescent);
+    },
+    textMask(text, px, w, h, out) {
+      if (textCanvas.width !== w || textCanvas.height !== h) {
+        textCanvas.width = w;
+        textCanvas.height = h;
+      } else {
+        textContext.clearRect(0, 0, w, h);
+      }
+      textContext.font = fontOf(px);
+      textContext.fillStyle = '#fff';
+      textContext.textBaseline = 'alphabetic';
+      const ascent = Math.round(textContext.measureText(text).fontBoundingBoxAscent);
+      textContext.fillText(text, 0, ascent);
+      const rgba = textContext.getImageData(0, 0, w, h).data;
+      for (let i = 0; i < w * h; ++i) out[i] = rgba[4 * i + 3];
+    },
+    picturePut(rgba) {
+      picture.data.set(rgba);
+      context.putImageData(picture, 0, 0);
+      if (page.firstPictureMs === null) page.firstPictureMs = performance.now();
+      ++page.pictures;
+    },
+    tickStarted(lateMs) {
+      record(page.tickLateMs, lateMs);
+    },
+
+    synthReady() {
+      return page.synth !== null;
+    },
+    synthGainSet(gain) {
+      page.gain = gain;
+      if (page.synth) page.synth.port.postMessage({ type: 'gain', gain });
+    },
+    synthSend(status, data1, data2, ms) {
+      if (!page.synth) return;
+      const frame = Math.round((audioTimeAt(ms) + page.latencyS) * page.audio.sampleRate);
+      record(page.midiSent, { ms, frame, status, data1, data2 });
+      page.synth.port.postMessage([frame, status, data1, data2]);
+    },
+
+    programEnd() {
+      page.ended = true;
+      page.wake = null;
+      document.getElementById('keys').textContent = 'Game over — reload to play again';
+      if (page.audio) page.audio.close();
+      page.audio = null;
+      page.synth = null;
+    },
+  };
+
+  // The audio stream's time (s) that is heard at `ms` on the page's clock.
+  function audioTimeAt(ms) {
+    const audio = page.audio;
+    const stamp = audio.getOutputTimestamp ? audio.getOutputTimestamp() : null;
+    if (stamp && stamp.performanceTime > 0) {
+      return stamp.contextTime + (ms - stamp.performanceTime) / 1000;
+    }
+    return audio.currentTime;
+  }
+
+  // The largest whole number of device pixels per game pixel that fits,
+  // so every game pixel is an equal square; black around it.
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const room = window.innerHeight - hint.offsetHeight - 8;
+    const scale = Math.max(1, Math.floor(Math.min(window.innerWidth * ratio / kWidth,
+                                                  room * ratio / kHeight)));
+    canvas.style.width = `${kWidth * scale / ratio}px`;
+    canvas.style.height = `${kHeight * scale / ratio}px`;
+  }
+
+  function gateDraw() {
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, kWidth, kHeight);
+    context.fillStyle = '#0f0';
+    context.font = fontOf(16);
+    context.textAlign = 'center';
+    context.textBaseline = 'middle';
+    context.fillText('Click or press a key to start', kWidth / 2, kHeight / 2 - 12);
+    context.fillText('クリックするか、キーを押してください', kWidth / 2, kHeight / 2 + 12);
+    page.gateFrameMs = performance.now();
+  }
+
+  // Fetched with the page, so the synthesizer starts as soon as sound may play.
+  const soundfont = fetch(kSoundfont).then((r) => {
+    if (!r.ok) throw new Error(`${kSoundfont}: ${r.status}`);
+    return r.arrayBuffer();
+  });
+  soundfont.catch(() => {});
+
+  async function synthStart() {
+    const audio = new AudioContext({ latencyHint: 'interactive' });
+    page.audio = audio;
+    page.sampleRate = audio.sampleRate;
+    audio.resume();
+    for (const module of kSynthModules) await audio.audioWorklet.addModule(module);
+    const node = new AudioWorkletNode(audio, 'vandu-synth',
+                                      { numberOfInputs: 0, outputChannelCount: [2] });
+    node.connect(audio.destination);
+    const loaded = new Promise((resolve, reject) => {
+      node.port.onmessage = (e) => {
+        const m = e.data;
+        if (m.type === 'ready') resolve();
+        else if (m.type === 'failed') reject(new Error(m.reason));
+        else if (m.type === 'applied') record(page.midiApplied, m);
+      };
+    });
+    const data = await soundfont;
+    node.port.postMessage({ type: 'load', soundfont: data, gain: page.gain }, [data]);
+    await loaded;
+    page.latencyS = (audio.baseLatency || 0) + (audio.outputLatency || 0) + kMessageMarginS;
+    page.synth = node;
+  }
+
+  // Without a synthesizer the game plays silently: no MIDI device.
+  function synthStartOrSilence() {
+    const timeout = new Promise((resolve, reject) =>
+      setTimeout(() => reject(new Error('the synthesizer did not load in time')), kSynthTimeoutMs));
+    return Promise.race([synthStart(), timeout]).then(
+      () => { page.synthReadyMs = performance.now(); },
+      (e) => {
+        page.synthFailure = String(e);
+        page.synth = null;
+        if (page.audio) page.audio.close();
+        page.audio = null;
+      });
+  }
+
+  let runtimeReady = false, started = false, synthDone = false, programStarted = false;
+  function programStart() {
+    if (!runtimeReady || !synthDone || programStarted) return;
+    programStarted = true;
+    Module.callMain([]);
+  }
+
+  // The first click or key allows sound; it starts the program and is not
+  // one of the game's keys.
+  function gateOpen(e) {
+    if (started) return;
+    started = true;
+    if (e.type === 'keydown') {
+      page.gateKey = e.keyCode;
+      e.preventDefault();
+    }
+    window.removeEventListener('keydown', gateOpen, true);
+    canvas.removeEventListener('mousedown', gateOpen);
+    page.startMs = performance.now();
+    canvas.focus();
+    synthStartOrSilence().then(() => {
+      synthDone = true;
+      programStart();
+    });
+  }
+
+  // Released before the program listens: nothing of it is left to swallow.
+  window.addEventListener('keyup', (e) => {
+    if (e.keyCode === page.gateKey && !programStarted) page.gateKey = 0;
+  }, true);
+
+  // The canvas keeps the keyboard: the game has no other control.
+  canvas.addEventListener('blur', () => {
+    if (!page.ended) setTimeout(() => canvas.focus(), 0);
+  });
+  window.addEventListener('resize', fit);
+  window.addEventListener('keydown', gateOpen, true);
+  canvas.addEventListener('mousedown', gateOpen);
+
+  window.vanduPage = page;
+  window.Module = {
+    canvas,
+    vanduPage: page,
+    noInitialRun: true,
+    onRuntimeInitialized() {
+      runtimeReady = true;
+      page.runtimeReadyMs = performance.now();
+      programStart();
+    },
+  };
+
+  fit();
+  gateDraw();
+  canvas.focus();
+})();

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Times vandu-sim on one long random game: a seeded player holds the arrows,
+# Z and X for a few ticks at a time and answers every game-over question Yes.
+# Prints the ticks, then min/median/max ticks per second over RUNS runs.
+#   scripts/measure-sim.sh [BUILD_DIR] [TICKS] [RUNS]
+# Profile the same game with `perf record -g BUILD_DIR/vandu-sim SCRIPT`
+# (Debian's linux-perf; scripts/install-deps.sh --measure installs it).
+set -euo pipefail
+build=${1:-build}
+ticks=${2:-5000000}
+runs=${3:-5}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+script="$work/game.vsim"
+
+# awk's own generator, seeded: the same game every time.
+awk -v ticks="$ticks" 'BEGIN {
+  srand(8)
+  split("37 38 39 40 90 88", keys, " ")
+  print "rng lcg 12345"
+  print "answer yes 100000000"
+  print "start"
+  done = 0
+  while (done < ticks) {
+    key = keys[1 + int(rand() * 6)]
+    hold = 1 + int(rand() * 12)
+    if (done + hold > ticks) hold = ticks - done
+    print "down " key
+    print "tick " hold
+    print "up " key
+    done += hold
+  }
+  print "state"
+}' >"$script"
+
+rates=()
+for _ in $(seq "$runs"); do
+  start=$(date +%s%N)
+  "$build/vandu-sim" "$script" >"$work/trace"
+  end=$(date +%s%N)
+  rates+=("$(awk -v t="$ticks" -v ns=$((end - start)) 'BEGIN { printf "%.2f", t / ns * 1e3 }')")
+done
+echo "ticks: $ticks  trace lines: $(wc -l <"$work/trace")  $(tail -n1 "$work/trace" | head -c 120)"
+printf '%s\n' "${rates[@]}" | sort -g | awk '{ r[NR] = $1 } END {
+  printf "M ticks/s: min %.2f  median %.2f  max %.2f (%d runs)\n", r[1], r[int((NR + 1) / 2)], r[NR], NR }'

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# vandu-sim's input and output errors: a script that cannot be opened or read
+# and a trace that cannot be written end with a message and status 4; a bad
+# line is quoted up to its first 80 characters.
+# Usage: io_errors.sh VANDU_SIM
+set -uo pipefail
+sim=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# expect NAME STATUS STDERR-PATTERN COMMAND...: runs COMMAND, checks its status
+# and that standard error matches the extended regular expression.
+expect() {
+  local name=$1 want_status=$2 pattern=$3
+  shift 3
+  local err status
+  err=$("$@" 2>&1 >/dev/null)
+  status=$?
+  if [ "$status" -ne "$want_status" ] || ! grep -Eq -- "$pattern" <<<"$err"; then
+    echo "FAIL $name: status $status (want $want_status), stderr: $err"
+    failures=$((failures + 1))
+  else
+    echo "ok   $name"
+  fi
+}
+# expect_full NAME SCRIPT: the trace goes to a full disk.
+expect_full() {
+  local name=$1 script=$2 err status
+  err=$("$sim" "$script" 2>&1 >/dev/full)
+  status=$?
+  if [ "$status" -ne 4 ] || ! grep -Eq '^vandu-sim: cannot write the trace: No space left on device$' <<<"$err"; then
+    echo "FAIL $name: status $status (want 4), stderr: $err"
+    failures=$((failures + 1))
+  else
+    echo "ok   $name"
+  fi
+}
+
+mkdir "$work/dir"
+expect "script is a directory" 4 "^vandu-sim: cannot read $work/dir: Is a directory\$" "$sim" "$work/dir"
+expect "script is missing" 4 "^vandu-sim: cannot open $work/none: No such file or directory\$" \
+  "$sim" "$work/none"
+# Opens, but every read fails.
+expect "script read fails" 4 '^vandu-sim: cannot read /proc/self/mem: Input/output error$' \
+  "$sim" /proc/self/mem
+if [ "$(id -u)" -ne 0 ]; then  # root reads whatever the mode says
+  echo 'start' >"$work/locked.vsim"
+  chmod 000 "$work/locked.vsim"
+  expect "script not readable" 4 "^vandu-sim: cannot open $work/locked.vsim: Permission denied\$" \
+    "$sim" "$work/locked.vsim"
+fi
+expect "two scripts" 2 '^usage: vandu-sim \[SCRIPT\]$' "$sim" a b
+
+# A short trace fails when it is flushed at the end, a long one on the way.
+printf 'rnd 0 0.04 0.08 0.12 0.16 0.2\nstart\nboard\n' >"$work/short.vsim"
+printf 'rnd 0 0.04 0.08 0.12 0.16 0.2\nstart\n' >"$work/long.vsim"
+for _ in $(seq 1 2000); do echo board; done >>"$work/long.vsim"
+expect_full "short trace to a full disk" "$work/short.vsim"
+expect_full "long trace to a full disk" "$work/long.vsim"
+
+# A bad line of 80 characters is quoted whole, one of 81 is cut after 80.
+line80="dance $(printf 'x%.0s' $(seq 1 74))"
+printf '%s\n' "$line80" >"$work/line80.vsim"
+printf '%sy\n' "$line80" >"$work/line81.vsim"
+expect "bad line of 80 characters" 2 "^vandu-sim: line 1: unknown command: $line80\$" \
+  "$sim" "$work/line80.vsim"
+expect "bad line of 81 characters" 2 "^vandu-sim: line 1: unknown command: $line80\\.\\.\\.\$" \
+  "$sim" "$work/line81.vsim"
+
+[ "$failures" -eq 0 ]
