@@ -204,15 +204,15 @@ class Game:
 
 
 class WindowTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.session = Session(ARGS.prefix)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.end()
-
+    # Each test has an X server, a window manager and a wineserver of its
+    # own: nothing one test leaves in Wine's key state or the window
+    # manager's focus reaches the next.
     def setUp(self):
+        self.session = Session(ARGS.prefix)
+        self.addCleanup(self.session.end)
+        self.game_start()
+
+    def game_start(self):
         self.game = Game(self.session)
         self.session.run(["xdotool", "windowactivate", "--sync", self.game.window[0]], check=False)
         # Shown a moment before painted: wait for the bottom row's earth.
@@ -220,7 +220,7 @@ class WindowTest(unittest.TestCase):
                         "never painted")
 
     def tearDown(self):
-        self.game.end()
+        self.game.end()  # before the session's cleanup
 
     def test_opens_titled_centred_at_the_faithful_size(self):
         _, w, h, x, y = self.game.window
@@ -330,9 +330,15 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(self.game.ended(10), 0)
 
     def test_closing_in_the_eaten_pause_ends_the_program_at_once(self):
-        box, shot = self.game_over(until=self.eaten_picture)
-        if box:
-            self.skipTest("the game ended another way (the base was lost)")
+        for _ in range(3):
+            box, shot = self.game_over(until=self.eaten_picture)
+            if not box:
+                break
+            # The base was lost instead: a new program, a new game.
+            self.game.end()
+            self.game_start()
+        else:
+            self.skipTest("three games ended with the base lost")
         closed = time.monotonic()
         self.session.run(["xdotool", "key", "--clearmodifiers", "alt+F4"])
         # The pause lasts 2.5 s from before the picture was seen; the program
