@@ -7,7 +7,7 @@
 Checks the window (title, client size, centring), the start board cell by
 cell against the Linux build's cell pixels, the first key and the climb up
 the centre shaft, a game over with the system's message box answered Yes
-(a fresh board with the best score) and then No (exit status 0), and a close
+(Y; a fresh board with the best score) and then No (N; exit status 0), and a close
 of the window (exit status 0), also in the middle of the eaten picture's
 pause (ends at once, never asks). The MIDI output is Wine's, which has no
 device here: every test plays the game silently, "No MIDI Device". The
@@ -316,7 +316,9 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(self.session.run(["xdotool", "getwindowname", box[0]]).strip(), b"VANDU")
         # The final score's pixels, shown one row lower than the best score's.
         score = [self.game.pixel(before, x, y) for y in range(16, 32) for x in range(416, 480)]
-        self.game.answer(box, "Return")
+        # Yes by its mnemonic: under Wine, Return now and then found the focus
+        # on No (about one run in ten, cause not found), which ended the game.
+        self.game.answer(box, "y")
         self.assertTrue(wait_for(lambda: not self.game.window_find(main=False), 10),
                         "the box stayed")
         fresh = self.game.shows(
