@@ -38,7 +38,8 @@ def sizes(site):
 
 
 def tree_cpu_ns(root_pid):
-    """Processor time (ns) of a process and all its descendants, from schedstat."""
+    """Processor time (ns) of a process and all its descendants, every thread
+    of each, from schedstat (a process's own schedstat is its main thread's)."""
     children = {}
     for entry in os.listdir("/proc"):
         if entry.isdigit():
@@ -53,10 +54,15 @@ def tree_cpu_ns(root_pid):
         pid = todo.pop()
         todo += children.get(pid, [])
         try:
-            with open(f"/proc/{pid}/schedstat") as f:
-                total += int(f.read().split()[0])
+            tasks = os.listdir(f"/proc/{pid}/task")
         except OSError:
-            pass
+            continue
+        for task in tasks:
+            try:
+                with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                    total += int(f.read().split()[0])
+            except OSError:
+                pass
     return total
 
 
