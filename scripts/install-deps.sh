@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing VANDU need,
 # when any is missing. Safe to run again: it does nothing when all are there.
-#   install-deps.sh [--test] [--package] [--web] [--web-test]   also what the
-#   tests, packaging, the browser page or its tests need
+#   install-deps.sh [--test] [--package] [--web] [--web-test] [--windows]
+#   also what the tests, packaging, the browser page, its tests or the
+#   Windows build need
 set -euo pipefail
 
 packages=(
@@ -32,6 +33,11 @@ for flag in "$@"; do
       command -v npm >/dev/null || packages+=(npm)
       ;;
     --web-test) packages+=(chromium chromium-driver python3-selenium) ;;
+    # The Windows build (scripts/build-windows.sh); with --test, Wine to test it.
+    --windows)
+      packages+=(mingw-w64 g++-mingw-w64-x86-64-posix)
+      case " $* " in *" --test "*) packages+=(wine wine64) ;; esac
+      ;;
   esac
 done
 

@@ -27,3 +27,6 @@ scripts/fuzz.sh 30
 
 scripts/build-web.sh
 tests/web/run.sh
+
+# The Windows build, cross-compiled and tested under Wine.
+tests/win32/run.sh build

@@ -6,8 +6,10 @@
 #include <iostream>
 
 #include "sim/script.h"
+#include "sim/trace_streams.h"
 
 int main(int argc, char** argv) {
+  vandu::TraceStreamsPrepare();
   std::ios::sync_with_stdio(false);
   if (argc > 2) {
     std::cerr << "usage: vandu-sim [SCRIPT]\n";

@@ -1,5 +1,6 @@
 # Runs one vandu-sim scenario and compares its trace with the expected one.
 # -DSIM=<vandu-sim> -DSCRIPT=<name.vsim> -DEXPECTED=<name.expected>
+# [-DEMULATOR=<what runs a cross-built vandu-sim, such as Wine>]
 # A line "# exit: N" in the script names the exit status expected (default 0);
 # a file NAME.stderr beside the script, when there is one, is what standard
 # error must say.
@@ -9,7 +10,7 @@ if(exit_lines)
   list(GET exit_lines 0 exit_line)
   string(REGEX REPLACE "^# exit: " "" want_exit "${exit_line}")
 endif()
-execute_process(COMMAND ${SIM} ${SCRIPT}
+execute_process(COMMAND ${EMULATOR} ${SIM} ${SCRIPT}
   OUTPUT_VARIABLE got ERROR_VARIABLE err RESULT_VARIABLE status)
 file(READ ${EXPECTED} want)
 string(REGEX REPLACE "\\.expected$" ".stderr" expected_err ${EXPECTED})

@@ -69,6 +69,11 @@ inline constexpr std::int16_t kShiftMask = 1;
 inline constexpr std::int16_t kCtrlMask = 2;
 inline constexpr std::int16_t kAltMask = 4;
 
+constexpr std::int16_t ShiftMaskOf(bool shift, bool ctrl, bool alt) {
+  return static_cast<std::int16_t>((shift ? kShiftMask : 0) | (ctrl ? kCtrlMask : 0) |
+                                   (alt ? kAltMask : 0));
+}
+
 // F11 and Alt+Enter switch between the window and the full screen; the key
 // still reaches the game like any other.
 constexpr bool TogglesFullscreen(std::int16_t virtualKey, std::int16_t shift) {

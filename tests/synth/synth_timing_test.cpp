@@ -6,13 +6,14 @@
 #include <cmath>
 
 #include "midiapi/fumen.h"
+#include "tests/common/tune_messages.h"
 #include "tests/synth/offline_synth.h"
 
 namespace vandu {
 namespace {
 
 constexpr std::int64_t kSynthBlockFrames = 64;
-constexpr std::string_view kTune = "E16 U16 E16 G04 ";
+constexpr std::string_view kTune = kEntryTune;
 
 class SynthTiming : public ::testing::Test {
  protected:
@@ -79,17 +80,10 @@ TEST_F(SynthTiming, RestIsSilentAndSendsNothing) {
 
 TEST_F(SynthTiming, SendsExactlyTheNotePairsOnTheBeat) {
   OfflineSynth synth(soundfont_);
-  EXPECT_EQ(synth.TunePlay(kTune, 0), "Success");
-  const auto on = [](int key) { return MidiMessagePack(0x90, key, 121); };
-  const auto off = [](int key) { return MidiMessagePack(0x80, key, 16); };
-  constexpr std::int64_t kMs = 1'000'000;
-  const std::vector<std::pair<std::int64_t, std::uint32_t>> expected = {
-      {0, on(72)},         {125 * kMs, off(72)}, {125 * kMs, on(76)}, {250 * kMs, off(76)},
-      {250 * kMs, on(72)}, {375 * kMs, off(72)}, {375 * kMs, on(84)}, {875 * kMs, off(84)},
-  };
+  EXPECT_EQ(synth.TunePlay(kEntryTune, 0), "Success");
   std::vector<std::pair<std::int64_t, std::uint32_t>> sent;
   for (const SentMessage& m : synth.Sent()) sent.emplace_back(m.sentNs, m.packed);
-  EXPECT_EQ(sent, expected);
+  EXPECT_EQ(sent, EntryTuneMessages());
 }
 
 TEST_F(SynthTiming, ResetReleasesLikeNoteOffs) {

@@ -1,0 +1,240 @@
+#include "platform/win32/win32_platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/common/precise_clock.h"
+#include "platform/common/virtual_keys.h"
+#include "platform/win32/resource_ids.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/window_scale.h"
+
+namespace vandu {
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"VANDU.frmvandu";
+// A fixed frame with a caption, the system menu and a minimise box.
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "vandu: %s (error %lu)\n", what, GetLastError());
+  std::exit(1);
+}
+
+int SystemDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
+HICON IconLoad(HINSTANCE instance, int size) {
+  return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(VANDU_ICON_RESOURCE), IMAGE_ICON,
+                                       size, size, LR_DEFAULTCOLOR));
+}
+
+bool Held(int virtualKey) {
+  return (GetKeyState(virtualKey) & 0x8000) != 0;
+}
+
+}  // namespace
+
+std::int16_t ShiftStateNow() {
+  return vk::ShiftMaskOf(Held(VK_SHIFT), Held(VK_CONTROL), Held(VK_MENU));
+}
+
+Win32Platform::Win32Platform(WinMmMidi& midi) : midi_(midi) {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.lpfnWndProc = WindowProc;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = IconLoad(instance, GetSystemMetrics(SM_CXICON));
+  windowClass.hIconSm = IconLoad(instance, GetSystemMetrics(SM_CXSMICON));
+  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  windowClass.lpszClassName = kWindowClass;
+  if (!RegisterClassExW(&windowClass)) Fail("cannot register the window class");
+
+  scale_ = WholeScaleFor(SystemDpi());
+  RECT outer = {0, 0, kPictureWidth * scale_, kPictureHeight * scale_};
+  AdjustWindowRectEx(&outer, kWindowStyle, FALSE, 0);
+  const std::wstring caption = WideOf(kWindowCaption);
+  window_ = CreateWindowExW(0, kWindowClass, caption.c_str(), kWindowStyle, CW_USEDEFAULT,
+                            CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top,
+                            nullptr, nullptr, instance, this);
+  if (!window_) Fail("cannot open the window");
+  createdNs_ = MonotonicNowNs();
+  painter_ = std::make_unique<GdiRenderer>(scale_);
+  midi_.WindowSet(window_, 0);
+  Randomize();
+}
+
+Win32Platform::~Win32Platform() {
+  if (window_) DestroyWindow(window_);
+}
+
+void Win32Platform::FormAttach(frmvandu& form) {
+  form_ = &form;
+  midi_.WindowSet(window_, static_cast<std::uintptr_t>(form.hWnd));
+}
+
+void Win32Platform::Show() {
+  Refresh();
+  ShowWindow(window_, SW_SHOWNORMAL);
+  UpdateWindow(window_);
+}
+
+LRESULT CALLBACK Win32Platform::WindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(l);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<Win32Platform*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!self || !self->window_) return DefWindowProcW(window, message, w, l);
+  return self->MessageHandle(message, w, l);
+}
+
+LRESULT Win32Platform::MessageHandle(UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_CLOSE:
+      EndProgram();
+    case WM_ERASEBKGND:
+      return 1;  // the picture covers the whole client area
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(window_, &paint);
+      painter_->Present(dc);
+      EndPaint(window_, &paint);
+      return 0;
+    }
+    // The virtual-key codes are the game's own; auto-repeats come as Windows
+    // sends them. The window has no controls, so every key reaches it.
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (form_) form_->Form_KeyDown(static_cast<std::int16_t>(w), ShiftStateNow());
+      if (message == WM_KEYDOWN) return 0;
+      break;  // Alt+F4 and Alt+Space still work
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      if (form_) form_->Form_KeyUp(static_cast<std::int16_t>(w), ShiftStateNow());
+      if (message == WM_KEYUP) return 0;
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, message, w, l);
+}
+
+bool Win32Platform::PendingEventsHandle() {
+  bool any = false;
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) EndProgram();
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+    any = true;
+  }
+  return any;
+}
+
+void Win32Platform::Refresh() {
+  if (form_ && painter_->Update(BoardView(*form_))) InvalidateRect(window_, nullptr, FALSE);
+}
+
+void Win32Platform::WaitUntil(std::int64_t deadlineNs) {
+  timer_.Arm(deadlineNs);
+  HANDLE handle = timer_.Handle();
+  MsgWaitForMultipleObjectsEx(1, &handle, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
+
+void Win32Platform::Sleep(int ms) {
+  const std::int64_t deadline = sleepChain_.DeadlineFor(MonotonicNowNs(), ms);
+  HANDLE handle = timer_.Handle();
+  while (MonotonicNowNs() < deadline) {
+    timer_.Arm(deadline);
+    // Only input that came since the last look wakes the wait: keys wait
+    // in the queue for the game, as they would during any Sleep.
+    if (MsgWaitForMultipleObjectsEx(1, &handle, INFINITE, QS_ALLINPUT, 0) == WAIT_OBJECT_0 + 1) {
+      CloseWatch();
+    }
+  }
+}
+
+void Win32Platform::CloseWatch() {
+  MSG msg;
+  if (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) EndProgram();
+  if (PeekMessageW(&msg, nullptr, WM_CLOSE, WM_CLOSE, PM_REMOVE)) EndProgram();
+  // The close box, the system menu and the window manager close the window
+  // through these; anything else of them waits for the end of the sleep.
+  while (PeekMessageW(&msg, nullptr, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_REMOVE)) {
+    if ((msg.wParam & 0xFFF0) == SC_CLOSE) EndProgram();
+    DispatchMessageW(&msg);
+  }
+  while (PeekMessageW(&msg, nullptr, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE)) {
+    if (msg.wParam == HTCLOSE) DispatchMessageW(&msg);  // tracks the press, then closes
+  }
+  GetQueueStatus(QS_ALLINPUT);  // what was looked at is no longer new
+}
+
+void Win32Platform::DoEvents() {
+  PendingEventsHandle();
+  Refresh();
+  UpdateWindow(window_);
+}
+
+bool Win32Platform::AskYesNo(std::string_view title, std::string_view prompt) {
+  // The board as it stands behind the box.
+  Refresh();
+  UpdateWindow(window_);
+  const std::wstring text = MessageTextOf(prompt), caption = WideOf(title);
+  const int answer = MessageBoxW(window_, text.c_str(), caption.c_str(),
+                                 MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1);
+  return answer == IDYES;
+}
+
+void Win32Platform::EndProgram() {
+  // At once: no destructor runs the game on, no tune or picture follows;
+  // a note that was sounding is released first.
+  midi_.Silence();
+  ExitProcess(0);
+}
+
+RECT Win32Platform::OuterRect() const {
+  RECT r{};
+  GetWindowRect(window_, &r);
+  return r;
+}
+
+float Win32Platform::ScreenWidth() {
+  return TwipsOfPixels(GetSystemMetrics(SM_CXSCREEN), scale_);
+}
+float Win32Platform::ScreenHeight() {
+  return TwipsOfPixels(GetSystemMetrics(SM_CYSCREEN), scale_);
+}
+float Win32Platform::WindowWidth() {
+  const RECT r = OuterRect();
+  return TwipsOfPixels(r.right - r.left, scale_);
+}
+float Win32Platform::WindowHeight() {
+  const RECT r = OuterRect();
+  return TwipsOfPixels(r.bottom - r.top, scale_);
+}
+
+void Win32Platform::WindowTopSet(float twips) {
+  const RECT r = OuterRect();
+  SetWindowPos(window_, nullptr, r.left, PixelsOfTwips(twips, scale_), 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+void Win32Platform::WindowLeftSet(float twips) {
+  const RECT r = OuterRect();
+  SetWindowPos(window_, nullptr, PixelsOfTwips(twips, scale_), r.top, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Platform::Randomize() {
+  random_.Seed(static_cast<std::uint64_t>(MonotonicNowNs()));
+}
+
+}  // namespace vandu

@@ -1,0 +1,28 @@
+# Checks that a Windows program is 64-bit and imports only Windows' own DLLs:
+# nothing of the compiler's run-time (libstdc++, libgcc, winpthread) is needed
+# beside it.  -DOBJDUMP=<x86_64-w64-mingw32-objdump> -DPROGRAM=<name.exe>
+# -DALLOWED=<DLL;names> -DSUBSYSTEM=<Windows GUI|Windows CUI>
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE headers RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} cannot read ${PROGRAM}")
+endif()
+if(NOT headers MATCHES "file format pei-x86-64" OR NOT headers MATCHES "Magic[\t ]+020b")
+  message(FATAL_ERROR "${PROGRAM} is not a 64-bit Windows program")
+endif()
+if(NOT headers MATCHES "Subsystem[\t ]+[0-9a-f]+[\t ]+\\(${SUBSYSTEM}\\)")
+  message(FATAL_ERROR "${PROGRAM} is not a ${SUBSYSTEM} program")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
+if(NOT imports)
+  message(FATAL_ERROR "no imports found in ${PROGRAM}")
+endif()
+string(TOUPPER "${ALLOWED}" allowed)
+foreach(line ${imports})
+  string(REGEX REPLACE "DLL Name: " "" dll "${line}")
+  string(STRIP "${dll}" dll)
+  string(TOUPPER "${dll}" upper)
+  if(NOT upper IN_LIST allowed)
+    message(FATAL_ERROR "${PROGRAM} imports ${dll}, which is not one of Windows' own DLLs")
+  endif()
+endforeach()

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# tests/win32/run.sh [LINUX_BUILD]: cross-builds the Windows programs and
+# their tests (scripts/build-windows.sh) and runs them under Wine: the unit
+# tests, the scenarios against the same expected traces as on Linux and the
+# imports check through CTest, then the real vandu.exe end to end in its own
+# X server. LINUX_BUILD (default build) is a Linux build of this tree: its
+# vandu-sim and cell pixels are what the Windows screen is compared with.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+linux=${1:-build}
+build=${VANDU_WIN64_BUILD:-build-win64}
+scripts/build-windows.sh --test
+export VANDU_WINEPREFIX=$PWD/$build/wine-prefix
+tests/win32/wine-prefix.sh "$VANDU_WINEPREFIX"
+
+# One wineserver for all of CTest's programs; Wine's services start with the
+# first program, here, so that none of them holds a test's output open.
+(
+  export WINEPREFIX=$VANDU_WINEPREFIX WINEDEBUG=-all
+  wineserver --foreground --persistent &
+  server=$!
+  trap 'wineserver -k || true; wait $server || true' EXIT
+  "$build/wine-run.sh" cmd /c exit </dev/null >/dev/null 2>&1
+  ctest --test-dir "$build" --output-on-failure -j "${VANDU_JOBS:-6}" --timeout 120
+)
+
+# The window, with a wineserver of its own that starts on its X server.
+timeout 600 python3 tests/win32/window_test.py --wine "$build/wine-run.sh" \
+  --prefix "$VANDU_WINEPREFIX" --program "$build/vandu.exe" \
+  --sim "$linux/vandu-sim" --masks "$linux/vandu_cell_masks"

@@ -1,0 +1,372 @@
+#!/usr/bin/env python3
+"""The real vandu.exe under Wine, in an X server of its own with openbox.
+
+  window_test.py --wine WINE_RUN --prefix WINEPREFIX --program VANDU_EXE
+                 --sim LINUX_VANDU_SIM --masks LINUX_CELL_MASKS
+
+Checks the window (title, client size, centring), the start board cell by
+cell against the Linux build's cell pixels, the first key and the climb up
+the centre shaft, a game over with the system's message box answered Yes
+(Y; a fresh board with the best score) and then No (N; exit status 0), and a close
+of the window (exit status 0), also in the middle of the eaten picture's
+pause (ends at once, never asks). The MIDI output is Wine's, which has no
+device here: every test plays the game silently, "No MIDI Device". The
+session has its own wineserver, started once the X server is there: Wine's
+desktop process stays with the display its session began on. Every wait has
+a deadline; every process it starts it ends.
+"""
+import argparse
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+SCREEN_W, SCREEN_H = 1280, 1024
+PICTURE_W, PICTURE_H = 640, 400
+CELL = 16
+GREEN, BLACK = (0, 255, 0), (0, 0, 0)
+MAN, EARTH, SNAKE = 80, 180, 140
+ARGS = None
+
+
+def wait_for(condition, seconds, step=0.05):
+    """The condition's first true value within the deadline, else None."""
+    end = time.monotonic() + seconds
+    while True:
+        value = condition()
+        if value or time.monotonic() >= end:
+            return value or None
+        time.sleep(step)
+
+
+def masks_read(path):
+    """{picture number: 16 rows of booleans} as the Linux build scales them."""
+    lines = subprocess.run([path], check=True, capture_output=True, text=True).stdout.split()
+    masks = {}
+    for k in range(0, len(lines), CELL + 1):
+        masks[int(lines[k])] = [[c == "#" for c in row] for row in lines[k + 1:k + 1 + CELL]]
+    return masks
+
+
+def start_board(sim):
+    """{cell: picture} of the start board, from the Linux vandu-sim."""
+    out = subprocess.run([sim], input="start\npictures\n", check=True, capture_output=True,
+                         text=True).stdout
+    board = {}
+    for line in out.splitlines():
+        row, _, codes = line.partition(" ")
+        if not row.isdigit() or len(codes) != 40:
+            continue
+        for column, code in enumerate(codes):
+            board[int(row) * 40 + column] = 0 if code == "." else (ord(code) - ord("a") + 1) * 10
+    return board
+
+
+class Session:
+    """Xvfb on a free display with openbox on it, and one wineserver."""
+
+    def __init__(self, prefix):
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
+             "-nolisten", "tcp"], pass_fds=[write], stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        while not number.endswith(b"\n"):  # the number and the newline come apart
+            c = os.read(read, 1)
+            if not c:
+                break
+            number += c
+        os.close(read)
+        if not number.strip():
+            raise RuntimeError("Xvfb did not start")
+        self.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
+        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        if not wait_for(lambda: b"window id" in self.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False), 60):
+            raise RuntimeError("openbox did not start")
+        self.env["WINEPREFIX"] = self.env["VANDU_WINEPREFIX"] = prefix
+        self.env["WINEDEBUG"] = "-all"
+        self.server = subprocess.Popen(["wineserver", "--foreground", "--persistent"],
+                                       env=self.env, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+
+    def run(self, argv, check=True, timeout=30):
+        return subprocess.run(argv, env=self.env, check=check, capture_output=True,
+                              timeout=timeout).stdout
+
+    def end(self):
+        # The server's -k ends the session's Wine processes, itself last.
+        subprocess.run(["wineserver", "-k"], env=self.env, timeout=30, check=False)
+        if self.server.poll() is None:
+            self.server.terminate()
+        self.server.wait(10)
+        for p in (self.wm, self.xvfb):
+            p.terminate()
+            p.wait(10)
+
+
+class Game:
+    """One vandu.exe under Wine, with its windows and screenshots."""
+
+    def __init__(self, session):
+        self.session = session
+        self.process = subprocess.Popen([ARGS.wine, ARGS.program], env=session.env,
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        self.window = wait_for(lambda: self.window_find(main=True), 20)
+        if not self.window:
+            raise AssertionError("no VANDU window")
+
+    def windows(self):
+        """(id, width, height, x, y) of each shown window called VANDU."""
+        ids = self.session.run(["xdotool", "search", "--onlyvisible", "--name", "^VANDU$"],
+                               check=False).split()
+        found = []
+        for w in ids:
+            info = self.session.run(["xwininfo", "-id", w], check=False).decode()
+            fields = dict(line.strip().split(": ", 1) for line in info.splitlines()
+                          if ": " in line)
+            try:
+                found.append((w.decode(), int(fields["Width"]), int(fields["Height"]),
+                              int(fields["Absolute upper-left X"]),
+                              int(fields["Absolute upper-left Y"])))
+            except (KeyError, ValueError):
+                pass
+        return found
+
+    def window_find(self, main):
+        for w in self.windows():
+            if ((w[1], w[2]) == (PICTURE_W, PICTURE_H)) == main:
+                return w
+        return None
+
+    def screenshot(self):
+        """The client area's pixels, or None when the window could not be read."""
+        try:
+            raw = self.session.run(["import", "-window", self.window[0], "-depth", "8", "rgb:-"],
+                                   check=False, timeout=5)
+        except subprocess.TimeoutExpired:
+            return None
+        if len(raw) < PICTURE_W * PICTURE_H * 3:
+            return None
+        return raw
+
+    @staticmethod
+    def pixel(shot, x, y):
+        k = (y * PICTURE_W + x) * 3
+        return tuple(shot[k:k + 3])
+
+    def cell_shows(self, shot, cell, picture):
+        mask = ARGS.mask_table.get(picture)
+        x0, y0 = cell % 40 * CELL, cell // 40 * CELL
+        for y in range(CELL):
+            for x in range(CELL):
+                want = GREEN if mask and mask[y][x] else BLACK
+                if self.pixel(shot, x0 + x, y0 + y) != want:
+                    return False
+        return True
+
+    def green_in(self, shot, x0, y0, x1, y1):
+        return sum(self.pixel(shot, x, y) == GREEN for y in range(y0, y1) for x in range(x0, x1))
+
+    def banner_green(self, shot):
+        return self.green_in(shot, 96, 32, 416, 48)
+
+    def shows(self, condition, seconds):
+        """The first screenshot within the deadline that meets the condition."""
+        def check():
+            shot = self.screenshot()
+            return shot if shot is not None and condition(shot) else None
+        return wait_for(check, seconds, 0.1)
+
+    def keys(self, action, *keys):
+        self.session.run(["xdotool", action, "--window", self.window[0], *keys])
+
+    def answer(self, box, key):
+        """Presses `key` as the player would, in the box, which has the focus."""
+        self.session.run(["xdotool", "windowactivate", "--sync", box[0]], check=False)
+        self.session.run(["xdotool", "key", key])
+
+    def ended(self, seconds):
+        try:
+            return self.process.wait(seconds)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def end(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(10)
+
+
+class WindowTest(unittest.TestCase):
+    # Each test has an X server, a window manager and a wineserver of its
+    # own: nothing one test leaves in Wine's key state or the window
+    # manager's focus reaches the next.
+    def setUp(self):
+        self.session = Session(ARGS.prefix)
+        self.addCleanup(self.session.end)
+        self.game_start()
+
+    def game_start(self):
+        self.game = Game(self.session)
+        self.session.run(["xdotool", "windowactivate", "--sync", self.game.window[0]], check=False)
+        # Shown a moment before painted: wait for the bottom row's earth.
+        self.assertTrue(self.game.shows(lambda s: self.game.cell_shows(s, 999, EARTH), 10),
+                        "never painted")
+
+    def tearDown(self):
+        self.game.end()  # before the session's cleanup
+
+    def test_opens_titled_centred_at_the_faithful_size(self):
+        _, w, h, x, y = self.game.window
+        self.assertEqual((w, h), (PICTURE_W, PICTURE_H))
+        # The outer window is centred: its frame's sides are alike, its caption
+        # puts the client area lower than the middle by less than itself.
+        self.assertLessEqual(abs(x - (SCREEN_W - w) // 2), 1)
+        self.assertGreater(y, (SCREEN_H - h) // 2)
+        self.assertLessEqual(y, (SCREEN_H - h) // 2 + 20)
+
+    def test_start_board_matches_the_linux_build_cell_by_cell(self):
+        shot = self.game.screenshot()
+        snakes = 0
+        for cell, picture in ARGS.board.items():
+            if 86 <= cell <= 105:
+                continue  # the START banner lies over these
+            if 166 <= cell <= 191:  # the entry row's random snakes
+                snake = self.game.cell_shows(shot, cell, SNAKE)
+                snakes += snake
+                self.assertTrue(snake or self.game.cell_shows(shot, cell, 0), f"cell {cell}")
+            else:
+                self.assertTrue(self.game.cell_shows(shot, cell, picture),
+                                f"cell {cell} picture {picture}")
+        self.assertEqual(snakes, 6)
+
+    def test_first_key_removes_the_banner_and_held_up_climbs_the_shaft(self):
+        self.assertGreater(self.game.banner_green(self.game.screenshot()), 100)
+        self.game.keys("keydown", "Up")
+        try:
+            self.assertTrue(self.game.shows(lambda s: self.game.banner_green(s) == 0, 5),
+                            "banner still shown")
+            self.assertTrue(self.game.shows(
+                lambda s: self.game.cell_shows(s, 900, 0) and
+                self.game.cell_shows(s, 15 * 40 + 20, MAN), 10), "the man did not reach row 15")
+        finally:
+            self.game.keys("keyup", "Up")
+
+    def game_over(self, until=None, walk=True):
+        """Plays until the question comes (or `until` holds for a screenshot):
+        up the centre shaft to the snakes' row, then (with `walk`) left into
+        them; without, the man waits at the top of his open shaft until a
+        snake falls down it, onto him or into the base. Returns the box window
+        (None when stopped by `until`) and the last board. No key is held when
+        the question comes: an arrow key would move the box's focus to No."""
+        game = self.game
+        game.keys("keydown", "Up")
+        held = "Up"
+        last = [None]
+
+        def press(key):
+            nonlocal held
+            if held:
+                game.keys("keyup", held)
+            held = key
+            if key:
+                game.keys("keydown", key)
+
+        def box_or_turn():
+            box = game.window_find(main=False)
+            if box:
+                return box
+            shot = game.screenshot()
+            if shot is None:
+                return None
+            last[0] = shot
+            if until and until(shot):
+                return "stopped"
+            top = game.cell_shows(shot, 140, MAN)
+            if held == "Up" and (top or game.cell_shows(shot, 180, MAN)):
+                # In row 3 step back down into the snakes' row, then walk left.
+                press(None if not walk else "Down" if top else "Left")
+            elif held == "Down" and not top:
+                press("Left")
+            elif held == "Left" and self.eaten_picture(shot):
+                press(None)  # let go in the pause before the question
+            return None
+
+        try:
+            box = wait_for(box_or_turn, 120, 0.1)
+        finally:
+            press(None)
+        self.assertIsNotNone(box, "no question after 120 s")
+        return (None if box == "stopped" else box), last[0]
+
+    def eaten_picture(self, shot):
+        """The first frame of the eaten picture: the man with the snout two
+        cells right of him and the lower teeth below."""
+        return any(self.game.cell_shows(shot, c + 2, 40) and self.game.cell_shows(shot, c, MAN) and
+                   self.game.cell_shows(shot, c + 40, 120) for c in range(120, 900))
+
+    def test_game_over_asks_yes_plays_again_no_ends(self):
+        box, before = self.game_over(walk=False)
+        self.assertEqual(self.session.run(["xdotool", "getwindowname", box[0]]).strip(), b"VANDU")
+        # The final score's pixels, shown one row lower than the best score's.
+        score = [self.game.pixel(before, x, y) for y in range(16, 32) for x in range(416, 480)]
+        # Yes by its mnemonic: under Wine, Return now and then found the focus
+        # on No (about one run in ten, cause not found), which ended the game.
+        self.game.answer(box, "y")
+        self.assertTrue(wait_for(lambda: not self.game.window_find(main=False), 10),
+                        "the box stayed")
+        fresh = self.game.shows(
+            lambda s: self.game.banner_green(s) > 100 and self.game.cell_shows(s, 900, MAN), 10)
+        self.assertTrue(fresh, f"no fresh board after Yes (exit status {self.game.process.poll()})")
+        best = [self.game.pixel(fresh, x, y) for y in range(0, 16) for x in range(416, 480)]
+        self.assertEqual(best, score)
+
+        box, _ = self.game_over(walk=False)
+        self.game.answer(box, "n")
+        self.assertEqual(self.game.ended(10), 0)
+
+    def test_closing_in_the_eaten_pause_ends_the_program_at_once(self):
+        for _ in range(3):
+            box, shot = self.game_over(until=self.eaten_picture)
+            if not box:
+                break
+            # The base was lost instead: a new program, a new game.
+            self.game.end()
+            self.game_start()
+        else:
+            self.skipTest("three games ended with the base lost")
+        closed = time.monotonic()
+        self.session.run(["xdotool", "key", "--clearmodifiers", "alt+F4"])
+        # The pause lasts 2.5 s from before the picture was seen; the program
+        # ends well within it, before it could ask.
+        self.assertEqual(self.game.ended(10), 0)
+        self.assertLess(time.monotonic() - closed, 1.5)
+
+    def test_closing_the_window_ends_the_program_with_status_zero(self):
+        # The window manager's close: openbox sends WM_DELETE_WINDOW.
+        self.session.run(["xdotool", "key", "--clearmodifiers", "alt+F4"])
+        self.assertEqual(self.game.ended(10), 0)
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--wine", required=True)
+    parser.add_argument("--prefix", required=True)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--sim", required=True)
+    parser.add_argument("--masks", required=True)
+    ARGS, rest = parser.parse_known_args()
+    ARGS.mask_table = masks_read(ARGS.masks)
+    ARGS.board = start_board(ARGS.sim)
+    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
