@@ -15,29 +15,16 @@ constexpr int kWaitEarlyMs = 2;
 
 }  // namespace
 
-void EventLoop::Step() {
-  // Events first: like a timer message, the tick waits for an empty queue.
-  if (platform_.PendingEventsHandle()) {
-    platform_.Paint();
-    return;
-  }
-  const std::int64_t now = MonotonicNowNs();
-  if (schedule_.Due(now)) {
-    schedule_.TickStarted(now);
-    tick_();
-    platform_.Paint();
-    return;
-  }
+void EventLoop::WaitUntil(std::int64_t deadlineNs) {
   // Idle work (closing an audio output joins its thread) only with time to
   // spare before the tick.
-  if (schedule_.DeadlineNs() - now >= kIdleWorkLeadMs * kNsPerMs) platform_.IdleWork();
+  if (deadlineNs - MonotonicNowNs() >= kIdleWorkLeadMs * kNsPerMs) platform_.IdleWork();
   // Whole milliseconds in the event wait, ending early: SDL counts them in
   // whole milliseconds and overruns when X events come in meanwhile. The
   // rest to the nanosecond.
-  const int waitMs =
-      static_cast<int>((schedule_.DeadlineNs() - MonotonicNowNs()) / kNsPerMs) - kWaitEarlyMs;
+  const int waitMs = static_cast<int>((deadlineNs - MonotonicNowNs()) / kNsPerMs) - kWaitEarlyMs;
   if (waitMs <= 0) {
-    SleepUntilNs(schedule_.DeadlineNs());
+    SleepUntilNs(deadlineNs);
     return;
   }
   SDL_Event event;

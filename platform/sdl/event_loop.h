@@ -1,34 +1,37 @@
-// The window's message loop: events as they come, Timer1 on its deadlines,
-// a repaint after each, and a wait for whichever is next in between.
+// The window's message loop: the shared Timer1 loop (events as they come,
+// Timer1 on its deadlines, a repaint after each) with the SDL window's own
+// wait in between.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "app/frmvandu.h"
-#include "platform/common/tick_schedule.h"
+#include "platform/common/timer1_loop.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace vandu {
 
-class EventLoop {
+class EventLoop final : private LoopPlatform {
  public:
   // `tick` raises Timer1_Timer; Timer1 started when the window was created.
   EventLoop(SdlPlatform& platform, std::function<void()> tick)
-      : platform_(platform),
-        tick_(std::move(tick)),
-        schedule_(platform.CreatedNs(), kTimer1PeriodNs) {}
+      : platform_(platform), loop_(*this, platform.CreatedNs(), std::move(tick)) {}
 
   // Handles the waiting events, or else runs the tick if it is due, or else
   // waits until an event comes or the tick falls due.
-  void Step();
-  [[noreturn]] void Run() {
-    for (;;) Step();
-  }
+  void Step() { loop_.Step(); }
+  [[noreturn]] void Run() { loop_.Run(); }
 
  private:
+  bool PendingEventsHandle() override { return platform_.PendingEventsHandle(); }
+  void Refresh() override { platform_.Paint(); }
+  // Does the idle work when there is time for it, then waits for an event
+  // or the deadline, handling and painting what came.
+  void WaitUntil(std::int64_t deadlineNs) override;
+
   SdlPlatform& platform_;
-  std::function<void()> tick_;
-  TickSchedule schedule_;
+  Timer1Loop loop_;
 };
 
 // The program: set-up before the window is first shown, then the loop.
