@@ -2,6 +2,8 @@
 // the key, a two-character divisor of the whole note, and a dot flag.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,12 +26,51 @@ inline constexpr std::uint32_t kNoteOff = 0x80;
 inline constexpr std::u32string_view kFumenKeys = U"1234567890QWERTYUIOPASDFGHJKLZXCVBNM";
 inline constexpr char32_t kFumenRest = U' ';
 
-// The text as characters (code points). Bytes that are not valid UTF-8 count
-// as one character each, which is no key.
+// Reads the text as characters (code points), one at a time, so that a tune
+// plays without a decoded copy. Bytes that are not valid UTF-8 count as one
+// character each, which is no key.
+class FumenReader {
+ public:
+  explicit FumenReader(std::string_view utf8) : utf8_(utf8) {}
+  bool AtEnd() const { return at_ == utf8_.size(); }
+  // The next character; only while not AtEnd.
+  char32_t Next() {
+    const auto lead = static_cast<unsigned char>(utf8_[at_]);
+    if (lead >= 0x80) return NextFromSequence(lead);
+    ++at_;
+    return lead;
+  }
+
+ private:
+  char32_t NextFromSequence(unsigned char lead);
+
+  std::string_view utf8_;
+  std::size_t at_ = 0;
+};
+
+// The number of characters FumenReader reads from the text.
+std::size_t FumenCharacterCount(std::string_view utf8);
+// All of them at once.
 std::u32string FumenCharacters(std::string_view utf8);
 
+// Semitones above middle C for each ASCII character, -1 for none: the keys,
+// and their letters in lower case too.
+inline constexpr std::array<std::int8_t, 128> kFumenKeyOffsets = [] {
+  std::array<std::int8_t, 128> offsets{};
+  offsets.fill(-1);
+  for (std::size_t i = 0; i < kFumenKeys.size(); ++i) {
+    const char32_t key = kFumenKeys[i];
+    offsets[key] = static_cast<std::int8_t>(i);
+    if (key >= U'A' && key <= U'Z') offsets[key - U'A' + U'a'] = static_cast<std::int8_t>(i);
+  }
+  return offsets;
+}();
+
 // Semitones above middle C for a key character; ASCII letters in either case.
-std::optional<int> FumenKeyOffset(char32_t key);
+constexpr std::optional<int> FumenKeyOffset(char32_t key) {
+  if (key >= kFumenKeyOffsets.size() || kFumenKeyOffsets[key] < 0) return std::nullopt;
+  return kFumenKeyOffsets[key];
+}
 
 // The divisor from characters 2 and 3: one or two digits with blanks around
 // them read as that number; anything else (two blanks, signs, points) is 4.

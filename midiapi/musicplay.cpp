@@ -17,12 +17,13 @@ constexpr std::string_view kStatusCannotPlay = "Fumen Can not Play ";
 // Plays every note; returns the status for the first note that has no key.
 // Each note waits through the platform's one Sleep, like the eaten pause.
 std::string_view NotesPlay(Platform& platform, MidiApi& midi, MidiHandle handle,
-                           const std::u32string& text, int wholeNoteMs) {
-  const std::size_t notes = text.size() / kFumenNoteChars;
+                           std::string_view fumen, std::size_t notes, int wholeNoteMs) {
   // A longer tune would overflow the player's 16-bit note counter: refused whole.
   if (notes > kFumenMostNotes) return kStatusCannotPlay;
+  FumenReader text(fumen);
   for (std::size_t k = 0; k < notes; ++k) {
-    const char32_t* note = text.data() + k * kFumenNoteChars;
+    char32_t note[kFumenNoteChars];
+    for (char32_t& c : note) c = text.Next();
     const bool rest = note[0] == kFumenRest;
     const std::optional<int> offset = FumenKeyOffset(note[0]);
     if (!rest && !offset) return kStatusCannotPlay;
@@ -56,10 +57,10 @@ std::string frmvandu::MusicPlay(std::string_view fumen, const Long& hWnd, Intege
   }
 
   if (Kihonlong == 0) Kihonlong = kDefaultWholeNoteMs;
-  const std::u32string text = FumenCharacters(fumen);
+  const std::size_t characters = FumenCharacterCount(fumen);
   std::string_view status = kStatusNotFour;
-  if (text.size() % kFumenNoteChars == 0)
-    status = NotesPlay(platform_, midi, handle, text, Kihonlong);
+  if (characters % kFumenNoteChars == 0)
+    status = NotesPlay(platform_, midi, handle, fumen, characters / kFumenNoteChars, Kihonlong);
   midi.midiOutReset(handle);
   midi.midiOutClose(handle);
   return std::string(status);

@@ -19,9 +19,10 @@ namespace vandu {
 
 namespace {
 
-// One argument of a line; a quoted argument arrives without its quotes.
+// One argument of a line, inside the line it was read from; a quoted
+// argument arrives without its quotes.
 struct Word {
-  std::string text;
+  std::string_view text;
 };
 
 // A line the runner cannot understand; the reason goes to standard error.
@@ -50,20 +51,14 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// Splits `line` into `words`, reusing their storage from the line before.
+// Splits `line` into `words`, which point into it.
 void LineSplit(std::string_view line, std::vector<Word>& words) {
-  std::size_t count = 0;
-  const auto add = [&](std::string_view text) {
-    if (count == words.size()) words.emplace_back();
-    words[count++].text.assign(text);
-  };
+  words.clear();
+  const auto add = [&](std::string_view text) { words.push_back({text}); };
   std::size_t i = 0;
   while (true) {
     while (i < line.size() && IsBlank(line[i])) ++i;
-    if (i == line.size()) {
-      words.resize(count);
-      return;
-    }
+    if (i == line.size()) return;
     if (line[i] == '"') {
       const std::size_t close = line.find('"', i + 1);
       if (close == std::string_view::npos) throw BadLine{"unterminated quoted argument"};
@@ -128,7 +123,7 @@ bool IsDecimal(std::string_view text) {
 double RandomParse(const Word& word) {
   if (!IsDecimal(word.text)) throw BadLine{"random value is not a number"};
   // A value too small for a double reads as 0, one too large as infinity.
-  const double value = std::strtod(word.text.c_str(), nullptr);
+  const double value = std::strtod(std::string(word.text).c_str(), nullptr);
   if (!(value >= 0 && value < 1)) throw BadLine{"random value out of range 0 <= R < 1"};
   return value;
 }
@@ -192,7 +187,7 @@ bool Runner::Proceed(Reach reach) const {
 }
 
 void Runner::Execute(const std::vector<Word>& w) {
-  const std::string& command = w[0].text;
+  const std::string_view command = w[0].text;
   // The commands a long game is made of first: each test is a comparison.
   if (command == "down" || command == "up") {
     ArityCheck(w, 1, 1);
@@ -276,7 +271,7 @@ void Runner::Execute(const std::vector<Word>& w) {
 
 void Runner::Set(const std::vector<Word>& w) {
   ArityCheck(w, 2, 3);
-  const std::string& name = w[1].text;
+  const std::string_view name = w[1].text;
   if (name == "SnakePos" || name == "SnakeStun") {
     ArityCheck(w, 3, 3);
     const auto index = static_cast<std::size_t>(IntegerParse(w[2], 0, 9, "snake number"));
