@@ -341,6 +341,54 @@ void Runner::LabelsPrint() {
          << " message=" << form_.labelmessege.Caption << '\n';
 }
 
+// Reads the script a line at a time out of large blocks: a long game is
+// millions of short lines. It waits for more input only through the stream's
+// own peek, which flushes the trace first, so a script typed at a terminal
+// still runs line by line; a read that fails ends the lines as getline does,
+// without the line it cut short.
+class LineReader {
+ public:
+  explicit LineReader(std::istream& in) : in_(in) {}
+
+  // The next line without its line feed, valid until the next call; false
+  // at the end of the input and once a read has failed.
+  bool Next(std::string_view& line) {
+    while (true) {
+      const std::size_t end = block_.find('\n', start_);
+      if (end != std::string::npos) {
+        line = std::string_view(block_).substr(start_, end - start_);
+        start_ = end + 1;
+        return true;
+      }
+      block_.erase(0, start_);
+      start_ = 0;
+      if (!Fill()) {
+        if (in_.bad() || block_.empty()) return false;
+        line = block_;  // the last line, with no line feed after it
+        start_ = block_.size();
+        return true;
+      }
+    }
+  }
+
+ private:
+  static constexpr std::size_t kBlockBytes = 1 << 16;
+
+  // Appends what the stream has, waiting for at least one byte; false at the end.
+  bool Fill() {
+    if (in_.peek() == std::istream::traits_type::eof()) return false;
+    const std::size_t kept = block_.size();
+    block_.resize(kept + kBlockBytes);
+    const std::streamsize got = in_.readsome(block_.data() + kept, kBlockBytes);
+    block_.resize(kept + static_cast<std::size_t>(got));
+    return got > 0;
+  }
+
+  std::istream& in_;
+  std::string block_;
+  std::size_t start_ = 0;
+};
+
 bool Skipped(std::string_view line) {
   const std::size_t first = line.find_first_not_of(" \t");
   return first == std::string_view::npos || line[first] == '#';
@@ -357,7 +405,8 @@ int IoFailed(std::ostream& errors, const std::string& what) {
 int ScriptRun(std::istream& script, std::ostream& trace, std::ostream& errors,
               const ScriptRunOptions& options) {
   Runner runner(trace, options.mostTicks);
-  std::string line;
+  LineReader lines(script);
+  std::string_view line;
   std::vector<Word> words;
   long number = 0;
   const auto stop = [&](const std::string& reason, int status) {
@@ -365,9 +414,9 @@ int ScriptRun(std::istream& script, std::ostream& trace, std::ostream& errors,
     errors << "vandu-sim: line " << number << ": " << reason << ": " << LineQuoted(line) << '\n';
     return status;
   };
-  while (std::getline(script, line)) {
+  while (lines.Next(line)) {
     ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (Skipped(line)) continue;
     try {
       LineSplit(line, words);
