@@ -55,8 +55,9 @@ double SimPlatform::Rnd() {
     queued_.pop_front();
     return r;
   }
-  lcg_ = static_cast<std::uint32_t>((1103515245ull * lcg_ + 12345ull) % (1ull << 31));
-  return static_cast<double>(lcg_) / static_cast<double>(1ull << 31);
+  const double r = lcgAhead_;
+  LcgStep();
+  return r;
 }
 
 void SimPlatform::TunePlayed(std::string_view fumen, std::string_view status) {

@@ -20,10 +20,13 @@ class SimPlatform final : public Platform, public MidiApi {
  public:
   enum class MidiMode { Ok, None, Fail };
 
-  explicit SimPlatform(std::ostream& trace) : trace_(trace) {}
+  explicit SimPlatform(std::ostream& trace) : trace_(trace) { LcgStep(); }
 
   // Random source: an LCG stream, with queued values drawn first.
-  void LcgSeed(std::uint32_t seed) { lcg_ = seed; }
+  void LcgSeed(std::uint32_t seed) {
+    lcg_ = seed;
+    LcgStep();
+  }
   void RndQueue(double r) { queued_.push_back(r); }
   void MidiModeSet(MidiMode mode) { midiMode_ = mode; }
   // Queues `count` answers to the game-over questions, used oldest first.
@@ -71,7 +74,14 @@ class SimPlatform final : public Platform, public MidiApi {
  private:
   std::ostream& trace_;
   std::string lineBuffer_;  // a trace line being put together, kept for the next
+  // The generator runs one value ahead of the draws: a draw is then one load,
+  // and the arithmetic for the next overlaps the snake's step that uses it.
+  void LcgStep() {
+    lcg_ = static_cast<std::uint32_t>((1103515245ull * lcg_ + 12345ull) % (1ull << 31));
+    lcgAhead_ = static_cast<double>(lcg_) / static_cast<double>(1ull << 31);
+  }
   std::uint32_t lcg_ = 1;
+  double lcgAhead_ = 0;  // the generator's next value
   std::deque<double> queued_;
   struct AnswerRun {
     bool yes;
