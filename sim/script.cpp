@@ -158,7 +158,7 @@ enum class Reach { Anytime, Game, Print };
 class Runner {
  public:
   Runner(std::ostream& trace, std::int64_t mostTicks)
-      : trace_(trace), platform_(trace), form_(platform_), ticksLeft_(mostTicks) {}
+      : platform_(trace), trace_(platform_.Trace()), form_(platform_), ticksLeft_(mostTicks) {}
 
   void Execute(const std::vector<Word>& words);
 
@@ -171,8 +171,8 @@ class Runner {
   void Set(const std::vector<Word>& words);
   void FumenPlay(const std::vector<Word>& words);
 
-  std::ostream& trace_;
   SimPlatform platform_;
+  TraceWriter& trace_;
   frmvandu form_;  // the window exists from the outset; `start` raises Form_Load
   bool started_ = false;
   bool ended_ = false;
@@ -343,12 +343,13 @@ void Runner::LabelsPrint() {
 
 // Reads the script a line at a time out of large blocks: a long game is
 // millions of short lines. It waits for more input only through the stream's
-// own peek, which flushes the trace first, so a script typed at a terminal
-// still runs line by line; a read that fails ends the lines as getline does,
-// without the line it cut short.
+// own peek, after the trace gathered so far has gone to its stream (which
+// the peek flushes), so a script typed at a terminal still runs line by
+// line; a read that fails ends the lines as getline does, without the line
+// it cut short.
 class LineReader {
  public:
-  explicit LineReader(std::istream& in) : in_(in) {}
+  LineReader(std::istream& in, TraceWriter& trace) : in_(in), trace_(trace) {}
 
   // The next line without its line feed, valid until the next call; false
   // at the end of the input and once a read has failed.
@@ -376,6 +377,7 @@ class LineReader {
 
   // Appends what the stream has, waiting for at least one byte; false at the end.
   bool Fill() {
+    trace_.Flush();
     if (in_.peek() == std::istream::traits_type::eof()) return false;
     const std::size_t kept = block_.size();
     block_.resize(kept + kBlockBytes);
@@ -385,6 +387,7 @@ class LineReader {
   }
 
   std::istream& in_;
+  TraceWriter& trace_;
   std::string block_;
   std::size_t start_ = 0;
 };
@@ -405,11 +408,12 @@ int IoFailed(std::ostream& errors, const std::string& what) {
 int ScriptRun(std::istream& script, std::ostream& trace, std::ostream& errors,
               const ScriptRunOptions& options) {
   Runner runner(trace, options.mostTicks);
-  LineReader lines(script);
+  LineReader lines(script, runner.trace_);
   std::string_view line;
   std::vector<Word> words;
   long number = 0;
   const auto stop = [&](const std::string& reason, int status) {
+    runner.trace_.Flush();
     trace.flush();
     errors << "vandu-sim: line " << number << ": " << reason << ": " << LineQuoted(line) << '\n';
     return status;
@@ -431,11 +435,11 @@ int ScriptRun(std::istream& script, std::ostream& trace, std::ostream& errors,
       return stop("the run's tick limit is reached", kExitTickLimit);
     }
     // A trace that cannot be written makes the rest of the run pointless.
-    if (trace.bad()) return IoFailed(errors, "cannot write the trace");
+    if (runner.trace_.Failed()) return IoFailed(errors, "cannot write the trace");
   }
   // Streams keep no reason; errno still holds the failed call's.
   if (script.bad()) return IoFailed(errors, "cannot read " + std::string(options.name));
-  if (!trace.flush()) return IoFailed(errors, "cannot write the trace");
+  if (!runner.trace_.Flush() || !trace.flush()) return IoFailed(errors, "cannot write the trace");
   return kExitScriptRan;
 }
 

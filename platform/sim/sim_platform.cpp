@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 
 #include "app/frmvandu.h"
 
@@ -61,11 +60,7 @@ double SimPlatform::Rnd() {
 }
 
 void SimPlatform::TunePlayed(std::string_view fumen, std::string_view status) {
-  // One write a line: a long game plays a tune every few ticks.
-  std::string& line = lineBuffer_;
-  line.assign("tune \"").append(fumen).append("\" \"").append(status).append("\" ");
-  line.append(std::to_string(tuneSleptMs_)).push_back('\n');
-  trace_.write(line.data(), static_cast<std::streamsize>(line.size()));
+  trace_ << "tune \"" << fumen << "\" \"" << status << "\" " << tuneSleptMs_ << '\n';
   tuneSleptMs_ = 0;
 }
 
