@@ -1,14 +1,15 @@
 // The trace as the in-memory platform and the script runner write it: the
-// text is gathered in memory and handed to the stream a block at a time. A
-// long game writes a line every few ticks, and a stream's own write costs
-// more than putting the line together.
+// text is gathered in a block of memory and handed to the stream a block at
+// a time. A long game writes a line every few ticks, and a stream's own
+// write costs more than putting the line together.
 #pragma once
 
 #include <charconv>
 #include <concepts>
 #include <cstddef>
+#include <cstring>
+#include <memory>
 #include <ostream>
-#include <string>
 #include <string_view>
 
 namespace vandu {
@@ -21,8 +22,13 @@ class TraceWriter {
   ~TraceWriter() { Flush(); }
 
   TraceWriter& operator<<(std::string_view text) {
-    pending_.append(text);
-    if (pending_.size() >= kBlockBytes) Flush();
+    if (text.size() > kBlockBytes - used_) {
+      Flush();
+      // Text longer than a block goes as it is.
+      if (text.size() > kBlockBytes) return Write(text);
+    }
+    std::memcpy(block_.get() + used_, text.data(), text.size());
+    used_ += text.size();
     return *this;
   }
   TraceWriter& operator<<(char c) { return *this << std::string_view(&c, 1); }
@@ -37,19 +43,26 @@ class TraceWriter {
 
   // Hands what is gathered to the stream; false once a write to it has failed.
   bool Flush() {
-    if (!pending_.empty()) {
-      out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
-      pending_.clear();
-    }
-    return !Failed();
+    if (used_ > 0) Write({block_.get(), used_});
+    used_ = 0;
+    return !failed_;
   }
-  bool Failed() const { return out_.bad(); }
+  // Whether a write to the stream has failed, as of the last Flush.
+  bool Failed() const { return failed_; }
 
  private:
   static constexpr std::size_t kBlockBytes = std::size_t{1} << 16;
 
+  TraceWriter& Write(std::string_view text) {
+    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    failed_ = out_.bad();
+    return *this;
+  }
+
   std::ostream& out_;
-  std::string pending_;
+  std::unique_ptr<char[]> block_{new char[kBlockBytes]};
+  std::size_t used_ = 0;
+  bool failed_ = false;
 };
 
 }  // namespace vandu
