@@ -11,6 +11,7 @@
 
 #include "app/layout.h"
 #include "app/tiles.h"
+#include "midiapi/fumen.h"
 #include "platform/platform.h"
 
 namespace vandu {
@@ -165,6 +166,7 @@ class frmvandu {
   void GameOverAsk(Platform::GameOver why, std::string_view message);
 
   Platform& platform_;
+  FumenTunes tunesRead_;  // the tune player's texts read (midiapi/musicplay.cpp)
   Cells Image1;
 };
 

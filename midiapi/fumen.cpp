@@ -78,4 +78,47 @@ int FumenNoteMs(int wholeNoteMs, int divisor, bool dotted) {
   return static_cast<int>(std::nearbyint(length));
 }
 
+FumenTune FumenRead(std::string_view text, int wholeNoteMs) {
+  FumenTune tune;
+  const std::size_t characters = FumenCharacterCount(text);
+  if (characters % kFumenNoteChars != 0) {
+    tune.end = FumenEnd::NotFour;
+    return tune;
+  }
+  const std::size_t notes = characters / kFumenNoteChars;
+  // A longer tune would overflow the player's 16-bit note counter: refused whole.
+  if (notes > kFumenMostNotes) {
+    tune.end = FumenEnd::CannotPlay;
+    return tune;
+  }
+  FumenReader reader(text);
+  for (std::size_t k = 0; k < notes; ++k) {
+    char32_t note[kFumenNoteChars];
+    for (char32_t& c : note) c = reader.Next();
+    const bool rest = note[0] == kFumenRest;
+    const std::optional<int> offset = FumenKeyOffset(note[0]);
+    if (!rest && !offset) {
+      tune.end = FumenEnd::CannotPlay;
+      return tune;
+    }
+    const int ms = FumenNoteMs(wholeNoteMs, FumenDivisor(note[1], note[2]), note[3] == U'1');
+    tune.notes.push_back({rest ? std::nullopt : std::optional<int>(kMiddleC + *offset), ms});
+  }
+  return tune;
+}
+
+const FumenTune& FumenTunes::Read(std::string_view text, int wholeNoteMs) {
+  for (std::size_t i = 0; i < used_; ++i) {
+    const Entry& e = entries_[i];
+    if (e.wholeNoteMs == wholeNoteMs && e.text == text) return e.tune;
+  }
+  Entry& e = entries_[next_];
+  next_ = (next_ + 1) % entries_.size();
+  if (used_ < entries_.size()) ++used_;
+  e.text.assign(text);
+  e.wholeNoteMs = wholeNoteMs;
+  e.tune = FumenRead(text, wholeNoteMs);
+  return e.tune;
+}
+
 }  // namespace vandu

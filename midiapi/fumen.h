@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vandu {
 
@@ -79,6 +80,44 @@ int FumenDivisor(char32_t first, char32_t second);
 // Milliseconds of a note, rounded half to even. A note that would last less
 // than nothing (a divisor of 0 or a negative whole note) lasts 0 ms.
 int FumenNoteMs(int wholeNoteMs, int divisor, bool dotted);
+
+// A text read into what the player plays: the notes up to the first that
+// has no key, each with its MIDI key (none for a rest) and length, and how
+// the reading ended.
+struct FumenNote {
+  std::optional<int> key;
+  int ms;
+  bool operator==(const FumenNote&) const = default;
+};
+enum class FumenEnd {
+  Read,        // every note
+  CannotPlay,  // a note without a key, or more than kFumenMostNotes notes
+  NotFour,     // a length that is not a multiple of four: no note at all
+};
+struct FumenTune {
+  std::vector<FumenNote> notes;
+  FumenEnd end = FumenEnd::Read;
+  bool operator==(const FumenTune&) const = default;
+};
+FumenTune FumenRead(std::string_view text, int wholeNoteMs);
+
+// The texts read last, with what they read to: the game plays its few tunes
+// over and over, and a text is read once while it stays among them.
+class FumenTunes {
+ public:
+  // The tune valid until the next call.
+  const FumenTune& Read(std::string_view text, int wholeNoteMs);
+
+ private:
+  struct Entry {
+    std::string text;
+    int wholeNoteMs = 0;
+    FumenTune tune;
+  };
+  std::array<Entry, 8> entries_;  // more than the game's seven tunes
+  std::size_t used_ = 0;
+  std::size_t next_ = 0;  // the entry the next new text replaces
+};
 
 // The packed short message: status, then data 1, then data 2.
 constexpr std::uint32_t MidiMessagePack(std::uint32_t status, int key, int velocity) {
