@@ -108,10 +108,16 @@ FumenTune FumenRead(std::string_view text, int wholeNoteMs) {
 }
 
 const FumenTune& FumenTunes::Read(std::string_view text, int wholeNoteMs) {
+  const auto holds = [&](const Entry& e) { return e.wholeNoteMs == wholeNoteMs && e.text == text; };
+  // A tune often plays many times in a row (a dig at every step): the last one first.
+  if (used_ > 0 && holds(entries_[last_])) return entries_[last_].tune;
   for (std::size_t i = 0; i < used_; ++i) {
-    const Entry& e = entries_[i];
-    if (e.wholeNoteMs == wholeNoteMs && e.text == text) return e.tune;
+    if (holds(entries_[i])) {
+      last_ = i;
+      return entries_[i].tune;
+    }
   }
+  last_ = next_;
   Entry& e = entries_[next_];
   next_ = (next_ + 1) % entries_.size();
   if (used_ < entries_.size()) ++used_;

@@ -116,6 +116,7 @@ class FumenTunes {
   };
   std::array<Entry, 8> entries_;  // more than the game's seven tunes
   std::size_t used_ = 0;
+  std::size_t last_ = 0;  // the entry read last
   std::size_t next_ = 0;  // the entry the next new text replaces
 };
 
