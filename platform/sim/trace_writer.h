@@ -36,9 +36,11 @@ class TraceWriter {
   template <std::integral Number>
   requires(!std::same_as<Number, char> && !std::same_as<Number, bool>) TraceWriter& operator<<(
       Number number) {
-    char digits[24];
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
-    return *this << std::string_view(digits, static_cast<std::size_t>(end - digits));
+    constexpr std::size_t kMostChars = 24;  // a sign and the digits of 64 bits
+    if (kMostChars > kBlockBytes - used_) Flush();
+    char* const at = block_.get() + used_;
+    used_ += static_cast<std::size_t>(std::to_chars(at, at + kMostChars, number).ptr - at);
+    return *this;
   }
 
   // Hands what is gathered to the stream; false once a write to it has failed.
