@@ -27,9 +27,9 @@ inline constexpr std::uint32_t kNoteOff = 0x80;
 inline constexpr std::u32string_view kFumenKeys = U"1234567890QWERTYUIOPASDFGHJKLZXCVBNM";
 inline constexpr char32_t kFumenRest = U' ';
 
-// Reads the text as characters (code points), one at a time, so that a tune
-// plays without a decoded copy. Bytes that are not valid UTF-8 count as one
-// character each, which is no key.
+// Reads the text as characters (code points), one at a time, without a
+// decoded copy. Bytes that are not valid UTF-8 count as one character each,
+// which is no key.
 class FumenReader {
  public:
   explicit FumenReader(std::string_view utf8) : utf8_(utf8) {}

@@ -32,10 +32,9 @@ class TraceWriter {
     return *this;
   }
   TraceWriter& operator<<(char c) { return *this << std::string_view(&c, 1); }
-  // Whole numbers in decimal, as a stream writes them.
+  // Whole numbers in decimal, as a stream writes them; a char is a character.
   template <std::integral Number>
-  requires(!std::same_as<Number, char> && !std::same_as<Number, bool>) TraceWriter& operator<<(
-      Number number) {
+  TraceWriter& operator<<(Number number) {
     constexpr std::size_t kMostChars = 24;  // a sign and the digits of 64 bits
     if (kMostChars > kBlockBytes - used_) Flush();
     char* const at = block_.get() + used_;
