@@ -23,10 +23,10 @@ inline constexpr Boolean kTrue = -1;
 inline constexpr Boolean kFalse = 0;
 
 // Int(x): the largest whole number not above x, for an x that fits an int.
-// The random draws use it, once per snake and tick: std::floor and a
-// conversion cost a long chain of instructions on processors without
-// SSE4.1, and a draw is never negative, where cutting off the fraction is
-// the floor already.
+// The draws of a column use it (a snake's side is a comparison, see
+// SnakeMove): std::floor and a conversion cost a long chain of
+// instructions on processors without SSE4.1, and a draw is never
+// negative, where cutting off the fraction is the floor already.
 constexpr int Int(double x) {
   const int truncated = static_cast<int>(x);
   return x >= 0 || static_cast<double>(truncated) == x ? truncated : truncated - 1;

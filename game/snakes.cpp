@@ -88,7 +88,11 @@ void frmvandu::SnakeMove() {
       }
       TileDraw(pos + d, Tile::Snake);
     } else {
-      d = 2 * Int(2 * platform_.Rnd()) - 1;
+      // 2 * Int(2 * Rnd) - 1: -1 below one half, 1 from it, for every
+      // 0 <= Rnd < 1. A comparison is a shorter wait than the conversion,
+      // and the branch on the cell stepped into (one step in six meets a
+      // taken one, which no predictor foresees) waits for this value.
+      d = platform_.Rnd() < 0.5 ? -1 : 1;
       const int target = pos + d;
       if (TagIs(target, Tile::Empty)) {
         TileDraw(pos + d, Tile::Snake);
@@ -104,7 +108,7 @@ void frmvandu::SnakeMove() {
       }
     }
     CellClear(pos);
-    SnakePos[i] = static_cast<Integer>(SnakePos[i] + d);
+    SnakePos[i] = static_cast<Integer>(pos + d);
     if (BeyondBaseLine(SnakePos[i])) {
       EndBaseLost();
       return;

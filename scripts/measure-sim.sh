@@ -35,6 +35,9 @@ awk -v ticks="$ticks" 'BEGIN {
 
 rates=()
 for _ in $(seq "$runs"); do
+  # Each run writes a fresh file: truncating the last run's trace is the
+  # shell's work, not vandu-sim's, and would fall inside the timed interval.
+  rm -f "$work/trace"
   start=$(date +%s%N)
   "$build/vandu-sim" "$script" >"$work/trace"
   end=$(date +%s%N)

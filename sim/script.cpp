@@ -74,6 +74,16 @@ void LineSplit(std::string_view line, std::vector<Word>& words) {
   }
 }
 
+// The messages of a number refused, made apart from the reading: a long game
+// reads millions of numbers and refuses none.
+[[noreturn, gnu::cold]] void NotWholeNumber(const char* what) {
+  throw BadLine{std::string(what) + " is not a whole number"};
+}
+[[noreturn, gnu::cold]] void OutOfRange(const char* what, std::int64_t low, std::int64_t high) {
+  throw BadLine{std::string(what) + " out of range " + std::to_string(low) + ".." +
+                std::to_string(high)};
+}
+
 std::int64_t IntegerParse(const Word& word, std::int64_t low, std::int64_t high, const char* what) {
   std::string_view text = word.text;
   // One sign at most: a '+' must be followed by a digit, as from_chars reads the '-'.
@@ -81,10 +91,9 @@ std::int64_t IntegerParse(const Word& word, std::int64_t low, std::int64_t high,
   std::int64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error == std::errc::invalid_argument || end != text.data() + text.size())
-    throw BadLine{std::string(what) + " is not a whole number"};
+    NotWholeNumber(what);
   if (error == std::errc::result_out_of_range || value < low || value > high)
-    throw BadLine{std::string(what) + " out of range " + std::to_string(low) + ".." +
-                  std::to_string(high)};
+    OutOfRange(what, low, high);
   return value;
 }
 
@@ -393,8 +402,9 @@ class LineReader {
 };
 
 bool Skipped(std::string_view line) {
-  const std::size_t first = line.find_first_not_of(" \t");
-  return first == std::string_view::npos || line[first] == '#';
+  std::size_t first = 0;
+  while (first < line.size() && IsBlank(line[first])) ++first;
+  return first == line.size() || line[first] == '#';
 }
 
 int IoFailed(std::ostream& errors, const std::string& what) {
