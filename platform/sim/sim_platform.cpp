@@ -60,7 +60,7 @@ double SimPlatform::Rnd() {
 }
 
 void SimPlatform::TunePlayed(std::string_view fumen, std::string_view status) {
-  trace_ << "tune \"" << fumen << "\" \"" << status << "\" " << tuneSleptMs_ << '\n';
+  trace_.Line("tune \"", fumen, "\" \"", status, "\" ", tuneSleptMs_, '\n');
   tuneSleptMs_ = 0;
 }
 

@@ -35,10 +35,24 @@ class TraceWriter {
   // Whole numbers in decimal, as a stream writes them; a char is a character.
   template <std::integral Number>
   TraceWriter& operator<<(Number number) {
-    constexpr std::size_t kMostChars = 24;  // a sign and the digits of 64 bits
     if (kMostChars > kBlockBytes - used_) Flush();
     char* const at = block_.get() + used_;
     used_ += static_cast<std::size_t>(std::to_chars(at, at + kMostChars, number).ptr - at);
+    return *this;
+  }
+
+  // Texts, characters and whole numbers in a row, as << writes them, with
+  // one look at the room left: a tune's line is written a million times.
+  template <typename... Pieces>
+  TraceWriter& Line(const Pieces&... pieces) {
+    const std::size_t most = (PieceMost(pieces) + ...);
+    if (most > kBlockBytes - used_) {
+      Flush();
+      if (most > kBlockBytes) return (*this << ... << pieces);
+    }
+    char* at = block_.get() + used_;
+    ((at = PiecePut(at, pieces)), ...);
+    used_ = static_cast<std::size_t>(at - block_.get());
     return *this;
   }
 
@@ -53,6 +67,22 @@ class TraceWriter {
 
  private:
   static constexpr std::size_t kBlockBytes = std::size_t{1} << 16;
+  static constexpr std::size_t kMostChars = 24;  // a sign and the digits of 64 bits
+
+  static std::size_t PieceMost(std::string_view text) { return text.size(); }
+  static std::size_t PieceMost(char) { return 1; }
+  static std::size_t PieceMost(std::integral auto) { return kMostChars; }
+  static char* PiecePut(char* at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+  }
+  static char* PiecePut(char* at, char c) {
+    *at = c;
+    return at + 1;
+  }
+  static char* PiecePut(char* at, std::integral auto number) {
+    return std::to_chars(at, at + kMostChars, number).ptr;
+  }
 
   TraceWriter& Write(std::string_view text) {
     out_.write(text.data(), static_cast<std::streamsize>(text.size()));
