@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/frmvandu.h"
@@ -29,6 +30,12 @@ struct Word {
 struct BadLine {
   std::string reason;
 };
+
+// Refuses the line. The throw is made apart from the checks, which a long
+// game passes millions of times: they stay small enough to be inlined.
+[[noreturn, gnu::cold]] void Refuse(std::string reason) {
+  throw BadLine{std::move(reason)};
+}
 
 // An error message quotes at most this many characters of the line at fault.
 constexpr std::size_t kQuotedLineChars = 80;
@@ -61,11 +68,10 @@ void LineSplit(std::string_view line, std::vector<Word>& words) {
     if (i == line.size()) return;
     if (line[i] == '"') {
       const std::size_t close = line.find('"', i + 1);
-      if (close == std::string_view::npos) throw BadLine{"unterminated quoted argument"};
+      if (close == std::string_view::npos) Refuse("unterminated quoted argument");
       add(line.substr(i + 1, close - i - 1));
       i = close + 1;
-      if (i < line.size() && !IsBlank(line[i]))
-        throw BadLine{"blank expected after a quoted argument"};
+      if (i < line.size() && !IsBlank(line[i])) Refuse("blank expected after a quoted argument");
       continue;
     }
     const std::size_t start = i;
@@ -74,14 +80,12 @@ void LineSplit(std::string_view line, std::vector<Word>& words) {
   }
 }
 
-// The messages of a number refused, made apart from the reading: a long game
-// reads millions of numbers and refuses none.
+// The messages of a number refused, made apart from the reading.
 [[noreturn, gnu::cold]] void NotWholeNumber(const char* what) {
-  throw BadLine{std::string(what) + " is not a whole number"};
+  Refuse(std::string(what) + " is not a whole number");
 }
 [[noreturn, gnu::cold]] void OutOfRange(const char* what, std::int64_t low, std::int64_t high) {
-  throw BadLine{std::string(what) + " out of range " + std::to_string(low) + ".." +
-                std::to_string(high)};
+  Refuse(std::string(what) + " out of range " + std::to_string(low) + ".." + std::to_string(high));
 }
 
 std::int64_t IntegerParse(const Word& word, std::int64_t low, std::int64_t high, const char* what) {
@@ -130,16 +134,16 @@ bool IsDecimal(std::string_view text) {
 }
 
 double RandomParse(const Word& word) {
-  if (!IsDecimal(word.text)) throw BadLine{"random value is not a number"};
+  if (!IsDecimal(word.text)) Refuse("random value is not a number");
   // A value too small for a double reads as 0, one too large as infinity.
   const double value = std::strtod(std::string(word.text).c_str(), nullptr);
-  if (!(value >= 0 && value < 1)) throw BadLine{"random value out of range 0 <= R < 1"};
+  if (!(value >= 0 && value < 1)) Refuse("random value out of range 0 <= R < 1");
   return value;
 }
 
 void ArityCheck(const std::vector<Word>& words, std::size_t least, std::size_t most) {
-  if (words.size() < least + 1) throw BadLine{"missing argument"};
-  if (words.size() > most + 1) throw BadLine{"too many arguments"};
+  if (words.size() < least + 1) Refuse("missing argument");
+  if (words.size() > most + 1) Refuse("too many arguments");
 }
 
 char PictureCode(Integer picture) {
@@ -177,6 +181,11 @@ class Runner {
   void BoardPrint(bool pictures);
   void StatePrint();
   void LabelsPrint();
+  void KeyCommand(const std::vector<Word>& words);
+  void TickCommand(const std::vector<Word>& words);
+  // Every other command: kept out of Execute, so that the lines a long game
+  // is made of (millions of keys and ticks) take a short path.
+  [[gnu::noinline]] void OtherCommand(const std::vector<Word>& words);
   void Set(const std::vector<Word>& words);
   void FumenPlay(const std::vector<Word>& words);
 
@@ -191,33 +200,43 @@ class Runner {
 };
 
 bool Runner::Proceed(Reach reach) const {
-  if (reach != Reach::Anytime && !started_) throw BadLine{"the game has not been started"};
+  if (reach != Reach::Anytime && !started_) Refuse("the game has not been started");
   return !ended_ || reach == Reach::Print;
 }
 
 void Runner::Execute(const std::vector<Word>& w) {
   const std::string_view command = w[0].text;
-  // The commands a long game is made of first: each test is a comparison.
-  if (command == "down" || command == "up") {
-    ArityCheck(w, 1, 1);
-    const Integer key = Integer16Parse(w[1], "key code");
-    if (!Proceed(Reach::Game)) return;
-    if (command == "down") {
-      form_.Form_KeyDown(key, 0);
-    } else {
-      form_.Form_KeyUp(key, 0);
-    }
-  } else if (command == "tick") {
-    ArityCheck(w, 0, 1);
-    const std::int64_t count = w.size() > 1 ? CountParse(w[1]) : 1;
-    if (!Proceed(Reach::Game)) return;
-    for (std::int64_t i = 0; i < count; ++i) {
-      if (ticksLeft_-- <= 0) throw TickLimitReached{};
-      form_.Timer1_Timer();
-    }
-  } else if (command == "rng") {
+  if (command == "down" || command == "up") return KeyCommand(w);
+  if (command == "tick") return TickCommand(w);
+  OtherCommand(w);
+}
+
+void Runner::KeyCommand(const std::vector<Word>& w) {
+  ArityCheck(w, 1, 1);
+  const Integer key = Integer16Parse(w[1], "key code");
+  if (!Proceed(Reach::Game)) return;
+  if (w[0].text == "down") {
+    form_.Form_KeyDown(key, 0);
+  } else {
+    form_.Form_KeyUp(key, 0);
+  }
+}
+
+void Runner::TickCommand(const std::vector<Word>& w) {
+  ArityCheck(w, 0, 1);
+  const std::int64_t count = w.size() > 1 ? CountParse(w[1]) : 1;
+  if (!Proceed(Reach::Game)) return;
+  for (std::int64_t i = 0; i < count; ++i) {
+    if (ticksLeft_-- <= 0) throw TickLimitReached{};
+    form_.Timer1_Timer();
+  }
+}
+
+void Runner::OtherCommand(const std::vector<Word>& w) {
+  const std::string_view command = w[0].text;
+  if (command == "rng") {
     ArityCheck(w, 2, 2);
-    if (w[1].text != "lcg") throw BadLine{"unknown random source"};
+    if (w[1].text != "lcg") Refuse("unknown random source");
     const auto seed = static_cast<std::uint32_t>(IntegerParse(w[2], 0, (1ll << 31) - 1, "seed"));
     if (Proceed(Reach::Anytime)) platform_.LcgSeed(seed);
   } else if (command == "rnd") {
@@ -234,18 +253,18 @@ void Runner::Execute(const std::vector<Word>& w) {
     } else if (w[1].text == "fail") {
       mode = SimPlatform::MidiMode::Fail;
     } else if (w[1].text != "ok") {
-      throw BadLine{"midi takes ok, none or fail"};
+      Refuse("midi takes ok, none or fail");
     }
     if (Proceed(Reach::Anytime)) platform_.MidiModeSet(mode);
   } else if (command == "answer") {
     ArityCheck(w, 1, 2);
-    if (w[1].text != "yes" && w[1].text != "no") throw BadLine{"answer takes yes or no"};
+    if (w[1].text != "yes" && w[1].text != "no") Refuse("answer takes yes or no");
     const std::int64_t count = w.size() > 2 ? CountParse(w[2]) : 1;
     if (Proceed(Reach::Anytime))
       platform_.AnswerQueue(w[1].text == "yes", static_cast<std::uint64_t>(count));
   } else if (command == "start") {
     ArityCheck(w, 0, 0);
-    if (started_) throw BadLine{"the game has already been started"};
+    if (started_) Refuse("the game has already been started");
     started_ = true;
     form_.Form_Load();
   } else if (command == "put") {
@@ -253,7 +272,7 @@ void Runner::Execute(const std::vector<Word>& w) {
     const auto cell = static_cast<int>(IntegerParse(w[1], kFirstCell, kLastCell, "cell"));
     const std::optional<Tile> tile =
         w[2].text.size() == 1 ? TileFromCode(w[2].text[0]) : std::nullopt;
-    if (!tile) throw BadLine{"unknown tile code"};
+    if (!tile) Refuse("unknown tile code");
     if (!Proceed(Reach::Game)) return;
     if (*tile == Tile::Empty) {
       form_.CellClear(cell);
@@ -274,7 +293,7 @@ void Runner::Execute(const std::vector<Word>& w) {
     ArityCheck(w, 0, 0);
     if (Proceed(Reach::Print)) LabelsPrint();
   } else {
-    throw BadLine{"unknown command"};
+    Refuse("unknown command");
   }
 }
 
@@ -291,7 +310,7 @@ void Runner::Set(const std::vector<Word>& w) {
   }
   ArityCheck(w, 2, 2);
   if (name == "WarnDone") {
-    if (w[2].text != "True" && w[2].text != "False") throw BadLine{"WarnDone takes True or False"};
+    if (w[2].text != "True" && w[2].text != "False") Refuse("WarnDone takes True or False");
     if (Proceed(Reach::Game)) form_.WarnDone = w[2].text == "True" ? kTrue : kFalse;
     return;
   }
@@ -307,7 +326,7 @@ void Runner::Set(const std::vector<Word>& w) {
                    : name == "KeyMove"   ? &form_.KeyMove
                    : name == "TrapsOut"  ? &form_.TrapsOut
                                          : nullptr;
-  if (field == nullptr) throw BadLine{"unknown game variable"};
+  if (field == nullptr) Refuse("unknown game variable");
   const Integer value = Integer16Parse(w[2], "value");
   if (Proceed(Reach::Game)) *field = value;
 }
