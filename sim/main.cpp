@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <vector>
 
 #include "sim/script.h"
 #include "sim/trace_streams.h"
@@ -16,7 +17,12 @@ int main(int argc, char** argv) {
     return vandu::kExitBadLine;
   }
   if (argc == 1) return vandu::ScriptRun(std::cin, std::cout, std::cerr);
-  std::ifstream file(argv[1], std::ios::binary);
+  // The stream reads in blocks as large as the runner's: a long game's
+  // script is megabytes, and the stream's own 8 KiB would take eight reads.
+  std::vector<char> buffer(vandu::kScriptBlockBytes);
+  std::ifstream file;
+  file.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+  file.open(argv[1], std::ios::binary);
   if (!file) {
     std::cerr << "vandu-sim: cannot open " << argv[1] << ": " << std::strerror(errno) << '\n';
     return vandu::kExitInputOutput;

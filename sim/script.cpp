@@ -401,15 +401,13 @@ class LineReader {
   }
 
  private:
-  static constexpr std::size_t kBlockBytes = 1 << 16;
-
   // Appends what the stream has, waiting for at least one byte; false at the end.
   bool Fill() {
     trace_.Flush();
     if (in_.peek() == std::istream::traits_type::eof()) return false;
     const std::size_t kept = block_.size();
-    block_.resize(kept + kBlockBytes);
-    const std::streamsize got = in_.readsome(block_.data() + kept, kBlockBytes);
+    block_.resize(kept + kScriptBlockBytes);
+    const std::streamsize got = in_.readsome(block_.data() + kept, kScriptBlockBytes);
     block_.resize(kept + static_cast<std::size_t>(got));
     return got > 0;
   }

@@ -2,6 +2,7 @@
 // on the in-memory platform and writes the trace.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <limits>
@@ -17,6 +18,10 @@ inline constexpr int kExitNoAnswer = 3;
 inline constexpr int kExitInputOutput = 4;
 // A run that reached its tick limit (only a caller that sets one sees it).
 inline constexpr int kExitTickLimit = 5;
+
+// The runner takes the script in blocks of this many bytes; a stream that
+// reads a file in blocks as large hands over a whole one at a time.
+inline constexpr std::size_t kScriptBlockBytes = std::size_t{1} << 16;
 
 struct ScriptRunOptions {
   // What read errors call the script.
