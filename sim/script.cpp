@@ -407,7 +407,11 @@ class LineReader {
     if (in_.peek() == std::istream::traits_type::eof()) return false;
     const std::size_t kept = block_.size();
     block_.resize(kept + kScriptBlockBytes);
-    const std::streamsize got = in_.readsome(block_.data() + kept, kScriptBlockBytes);
+    std::streamsize got = in_.readsome(block_.data() + kept, kScriptBlockBytes);
+    // A stream that cannot tell how much it holds (standard input in some
+    // C++ libraries, the browser build's among them) gives readsome nothing:
+    // then the character the peek saw.
+    if (got == 0 && in_.get(block_[kept])) got = 1;
     block_.resize(kept + static_cast<std::size_t>(got));
     return got > 0;
   }
