@@ -37,11 +37,13 @@ rates=()
 for _ in $(seq "$runs"); do
   # Each run writes a fresh file: truncating the last run's trace is the
   # shell's work, not vandu-sim's, and would fall inside the timed interval.
+  # The shell's own clock (microseconds): a `date` started inside the
+  # interval would add its own start-up to it, a millisecond or two.
   rm -f "$work/trace"
-  start=$(date +%s%N)
+  start=${EPOCHREALTIME//[!0-9]/}
   "$build/vandu-sim" "$script" >"$work/trace"
-  end=$(date +%s%N)
-  rates+=("$(awk -v t="$ticks" -v ns=$((end - start)) 'BEGIN { printf "%.2f", t / ns * 1e3 }')")
+  end=${EPOCHREALTIME//[!0-9]/}
+  rates+=("$(awk -v t="$ticks" -v us=$((end - start)) 'BEGIN { printf "%.2f", t / us }')")
 done
 echo "ticks: $ticks  trace lines: $(wc -l <"$work/trace")  $(tail -n1 "$work/trace" | head -c 120)"
 printf '%s\n' "${rates[@]}" | sort -g | awk '{ r[NR] = $1 } END {
