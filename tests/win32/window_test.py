@@ -3,6 +3,7 @@
 
   window_test.py --wine WINE_RUN --prefix WINEPREFIX --program VANDU_EXE
                  --sim LINUX_VANDU_SIM --masks LINUX_CELL_MASKS
+                 [--window-tests WINDOW_TESTS_EXE]
 
 Checks the window (title, client size, centring), the start board cell by
 cell against the Linux build's cell pixels, the first key and the climb up
@@ -11,16 +12,18 @@ the centre shaft, a game over with the system's message box answered Yes
 with the best score) and then No (N; exit status 0), and a close of the
 window (exit status 0), by the window manager and by Alt+F4 as keys the
 program gets, also in the middle of the eaten picture's pause (ends at once,
-never asks). The MIDI output is Wine's, which has no
-device here: every test plays the game silently, "No MIDI Device". The
+never asks); and runs the layer's own tests that need a real window. The
+MIDI output is Wine's, which has no device here: every test plays the game
+silently, "No MIDI Device" (so its tunes do not wait, and the eaten pause is
+the sleep the closes are tried in). The
 session has its own wineserver, started once the X server is there: Wine's
 desktop process stays with the display its session began on. Every wait has
 a deadline; every process it starts it ends.
 """
 import argparse
 import os
-import subprocess
 import re
+import subprocess
 import sys
 import tempfile
 import time
@@ -428,6 +431,24 @@ class AltF4Test(GameCase):
         self.close_ends_at_once()
 
 
+class WindowLayerTest(unittest.TestCase):
+    """The Windows layer's tests that need a real window, in a session."""
+
+    def test_window_tests_pass(self):
+        if not ARGS.window_tests:
+            self.skipTest("no --window-tests")
+        session = Session(ARGS.prefix)
+        self.addCleanup(session.end)
+        # Into a file, not a pipe: Wine's services, started by the session's
+        # first program, would hold a pipe open after the tests have ended.
+        with tempfile.TemporaryFile("w+") as out:
+            status = subprocess.run([ARGS.wine, ARGS.window_tests], env=session.env,
+                                    stdin=subprocess.DEVNULL, stdout=out, stderr=out,
+                                    timeout=120).returncode
+            out.seek(0)
+            self.assertEqual(status, 0, out.read())
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
@@ -436,6 +457,7 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--sim", required=True)
     parser.add_argument("--masks", required=True)
+    parser.add_argument("--window-tests", help="the layer's window tests (a GoogleTest program)")
     ARGS, rest = parser.parse_known_args()
     ARGS.mask_table = masks_read(ARGS.masks)
     ARGS.board = start_board(ARGS.sim)
