@@ -15,10 +15,10 @@ program gets, also in the middle of the eaten picture's pause (ends at once,
 never asks); and runs the layer's own tests that need a real window. The
 MIDI output is Wine's, which has no device here: every test plays the game
 silently, "No MIDI Device" (so its tunes do not wait, and the eaten pause is
-the sleep the closes are tried in). The
-session has its own wineserver, started once the X server is there: Wine's
-desktop process stays with the display its session began on. Every wait has
-a deadline; every process it starts it ends.
+the sleep the closes are tried in). The session has its own wineserver,
+started once the X server is there: Wine's desktop process stays with the
+display its session began on. Every wait has a deadline; every process it
+starts it ends.
 """
 import argparse
 import os
@@ -258,9 +258,8 @@ class GameCase(unittest.TestCase):
         them; without, the man waits at the top of his open shaft until a
         snake falls down it, onto him or into the base. Returns the box window
         (None when stopped by `until`) and the last board. With `hold`, that
-        key is pressed in place of letting go and stays held into the box
-        (with the key held then, which `release` lets go); else no key is held
-        when the question comes."""
+        key is pressed where the others are let go and stays held into the box
+        (`release` lets it go); else no key is held when the question comes."""
         game = self.game
         self.session.run(["xdotool", "windowactivate", "--sync", game.window[0]], check=False)
         game.keys("keydown", "Up")
@@ -290,7 +289,7 @@ class GameCase(unittest.TestCase):
             elif self.held == "Down" and not top:
                 press("Left")
             elif self.held == "Left" and self.eaten_picture(shot):
-                press(hold)  # let go in the pause before the question
+                press(hold)  # let go (or hold `hold`) in the pause before the question
             return None
 
         box = None
@@ -336,7 +335,6 @@ class GameCase(unittest.TestCase):
 
 
 class WindowTest(GameCase):
-
     def test_opens_titled_centred_at_the_faithful_size(self):
         _, w, h, x, y = self.game.window
         self.assertEqual((w, h), (PICTURE_W, PICTURE_H))
@@ -395,8 +393,8 @@ class WindowTest(GameCase):
 
     def key_held_into_the_box_leaves_its_focus(self, box):
         """The key held when the box opened repeats into it (25 times a
-        second) for 1.5 s after the box is painted; the focus, drawn on the
-        buttons, stays on Yes all the while. Then the key is let go."""
+        second); for 1.5 s after the box is painted, some 35 repeats, the
+        focus, drawn on the buttons, stays on Yes. Then the key is let go."""
         try:
             def settled():
                 first = self.game.screenshot(box)
