@@ -27,6 +27,8 @@ const std::string& TagText(Tile tile) {
 }  // namespace
 
 frmvandu::frmvandu(Platform& platform) : platform_(platform) {
+  Image1.picture.fill(kNoPicture);
+  Image1.tile.fill(Tile::Empty);
   Label1.Caption = "*** VANDU ***   < HI =";
   hiscore.Caption = "0";
   Label2.Caption = ">";
@@ -36,12 +38,12 @@ frmvandu::frmvandu(Platform& platform) : platform_(platform) {
 
 const std::string& frmvandu::Tag(int index) const {
   if (!IsBoardCell(index)) return OffBoardTag();
-  return TagText(Image1[static_cast<std::size_t>(index - kFirstCell)].tile);
+  return TagText(Image1.tile[CellSlot(index)]);
 }
 
 Integer frmvandu::PictureAt(int index) const {
   if (!IsBoardCell(index)) return kNoPicture;
-  return Image1[static_cast<std::size_t>(index - kFirstCell)].picture;
+  return Image1.picture[CellSlot(index)];
 }
 
 const Label& frmvandu::LabelOf(LabelId id) const {

@@ -11,6 +11,7 @@
 
 #include "app/layout.h"
 #include "app/tiles.h"
+#include "midiapi/fumen.h"
 #include "platform/platform.h"
 
 namespace vandu {
@@ -130,25 +131,29 @@ class frmvandu {
   void BoardClear();
 
  private:
-  // A cell as the rules keep it: the tag as the tile kind whose tag it is
-  // (every tag the rules write is one), so that reading and comparing a tag
-  // costs no text.
-  struct CellState {
-    Integer picture = kNoPicture;
-    Tile tile = Tile::Empty;
+  // The cells as the rules keep them: each tag as the tile kind whose tag it
+  // is (every tag the rules write is one), so that reading and comparing a
+  // tag costs no text; pictures and tags in two arrays, so that a new game's
+  // board (over two thousand cell writes) goes in wide stores.
+  struct Cells {
+    std::array<Integer, kCellCount> picture;
+    std::array<Tile, kCellCount> tile;
   };
+  static constexpr std::size_t CellSlot(int index) {
+    return static_cast<std::size_t>(index - kFirstCell);
+  }
   // The tile kind whose tag the cell holds; none for an index off the board.
   std::optional<Tile> TagTile(int index) const {
     if (!IsBoardCell(index)) return std::nullopt;
-    return Image1[static_cast<std::size_t>(index - kFirstCell)].tile;
+    return Image1.tile[CellSlot(index)];
   }
   bool TagIs(int index, Tile tile) const { return TagTile(index) == tile; }
   // Writes to an index off the board are dropped.
   void PictureSet(int index, Integer picture) {
-    if (IsBoardCell(index)) Image1[static_cast<std::size_t>(index - kFirstCell)].picture = picture;
+    if (IsBoardCell(index)) Image1.picture[CellSlot(index)] = picture;
   }
   void TagSet(int index, Tile tile) {
-    if (IsBoardCell(index)) Image1[static_cast<std::size_t>(index - kFirstCell)].tile = tile;
+    if (IsBoardCell(index)) Image1.tile[CellSlot(index)] = tile;
   }
   // Plays a tune the game's way: a fresh whole-note length of 0, status dropped.
   void TunePlay(std::string_view fumen);
@@ -161,7 +166,8 @@ class frmvandu {
   void GameOverAsk(Platform::GameOver why, std::string_view message);
 
   Platform& platform_;
-  std::array<CellState, kCellCount> Image1{};
+  FumenTunes tunesRead_;  // the tune player's texts read (midiapi/musicplay.cpp)
+  Cells Image1;
 };
 
 }  // namespace vandu

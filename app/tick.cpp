@@ -1,5 +1,4 @@
 // The 400 ms tick: every turn of the game, in a fixed order.
-#include <cmath>
 #include <limits>
 
 #include "app/frmvandu.h"
@@ -20,8 +19,9 @@ void frmvandu::Timer1_Timer() {
   TrapDrop(KeyMove);
   ManMove(KeyMove);
   SnakeMove();
-  const double count = TickCount;
-  if (std::floor(count / kSpawnPeriod) * kSpawnPeriod == count) {
+  // Every 95th count, also a negative one a script may set: the remainder
+  // is 0 exactly when the count is a whole multiple.
+  if (TickCount % kSpawnPeriod == 0) {
     Integer index = kAddSnake;
     SnakeSpawn(index);
   }

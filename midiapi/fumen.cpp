@@ -24,49 +24,42 @@ bool IsDigit(char32_t c) {
 
 }  // namespace
 
+char32_t FumenReader::NextFromSequence(unsigned char lead) {
+  const int more = ContinuationBytes(lead);
+  char32_t c = more == 1 ? (lead & 0x1F) : more == 2 ? (lead & 0x0F) : (lead & 0x07);
+  bool valid = more > 0;
+  for (int k = 1; valid && k <= more; ++k) {
+    if (at_ + static_cast<std::size_t>(k) >= utf8_.size()) {
+      valid = false;
+      break;
+    }
+    const auto next = static_cast<unsigned char>(utf8_[at_ + static_cast<std::size_t>(k)]);
+    if ((next & 0xC0) != 0x80) valid = false;
+    c = c << 6 | (next & 0x3F);
+  }
+  // Overlong forms, surrogates and values past U+10FFFF are not characters.
+  if (valid && ((more == 2 && c < 0x800) || (more == 3 && (c < 0x10000 || c > 0x10FFFF)) ||
+                (c >= 0xD800 && c <= 0xDFFF)))
+    valid = false;
+  if (!valid) {
+    ++at_;
+    return kInvalidCharacter;
+  }
+  at_ += static_cast<std::size_t>(more) + 1;
+  return c;
+}
+
+std::size_t FumenCharacterCount(std::string_view utf8) {
+  std::size_t count = 0;
+  for (FumenReader reader(utf8); !reader.AtEnd(); reader.Next()) ++count;
+  return count;
+}
+
 std::u32string FumenCharacters(std::string_view utf8) {
   std::u32string out;
   out.reserve(utf8.size());
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead < 0x80) {
-      out.push_back(lead);
-      ++i;
-      continue;
-    }
-    const int more = ContinuationBytes(lead);
-    char32_t c = more == 1 ? (lead & 0x1F) : more == 2 ? (lead & 0x0F) : (lead & 0x07);
-    bool valid = more > 0;
-    for (int k = 1; valid && k <= more; ++k) {
-      if (i + static_cast<std::size_t>(k) >= utf8.size()) {
-        valid = false;
-        break;
-      }
-      const auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-      if ((next & 0xC0) != 0x80) valid = false;
-      c = c << 6 | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not characters.
-    if (valid && ((more == 2 && c < 0x800) || (more == 3 && (c < 0x10000 || c > 0x10FFFF)) ||
-                  (c >= 0xD800 && c <= 0xDFFF)))
-      valid = false;
-    if (valid) {
-      out.push_back(c);
-      i += static_cast<std::size_t>(more) + 1;
-    } else {
-      out.push_back(kInvalidCharacter);
-      ++i;
-    }
-  }
+  for (FumenReader reader(utf8); !reader.AtEnd();) out.push_back(reader.Next());
   return out;
-}
-
-std::optional<int> FumenKeyOffset(char32_t key) {
-  if (key >= U'a' && key <= U'z') key = key - U'a' + U'A';
-  const std::size_t at = kFumenKeys.find(key);
-  if (at == std::u32string_view::npos) return std::nullopt;
-  return static_cast<int>(at);
 }
 
 int FumenDivisor(char32_t first, char32_t second) {
@@ -83,6 +76,55 @@ int FumenNoteMs(int wholeNoteMs, int divisor, bool dotted) {
   if (dotted) length *= 1.5;
   // The default rounding mode sends halves to the even neighbour.
   return static_cast<int>(std::nearbyint(length));
+}
+
+FumenTune FumenRead(std::string_view text, int wholeNoteMs) {
+  FumenTune tune;
+  const std::size_t characters = FumenCharacterCount(text);
+  if (characters % kFumenNoteChars != 0) {
+    tune.end = FumenEnd::NotFour;
+    return tune;
+  }
+  const std::size_t notes = characters / kFumenNoteChars;
+  // A longer tune would overflow the player's 16-bit note counter: refused whole.
+  if (notes > kFumenMostNotes) {
+    tune.end = FumenEnd::CannotPlay;
+    return tune;
+  }
+  FumenReader reader(text);
+  for (std::size_t k = 0; k < notes; ++k) {
+    char32_t note[kFumenNoteChars];
+    for (char32_t& c : note) c = reader.Next();
+    const bool rest = note[0] == kFumenRest;
+    const std::optional<int> offset = FumenKeyOffset(note[0]);
+    if (!rest && !offset) {
+      tune.end = FumenEnd::CannotPlay;
+      return tune;
+    }
+    const int ms = FumenNoteMs(wholeNoteMs, FumenDivisor(note[1], note[2]), note[3] == U'1');
+    tune.notes.push_back({rest ? std::nullopt : std::optional<int>(kMiddleC + *offset), ms});
+  }
+  return tune;
+}
+
+const FumenTune& FumenTunes::Read(std::string_view text, int wholeNoteMs) {
+  const auto holds = [&](const Entry& e) { return e.wholeNoteMs == wholeNoteMs && e.text == text; };
+  // A tune often plays many times in a row (a dig at every step): the last one first.
+  if (used_ > 0 && holds(entries_[last_])) return entries_[last_].tune;
+  for (std::size_t i = 0; i < used_; ++i) {
+    if (holds(entries_[i])) {
+      last_ = i;
+      return entries_[i].tune;
+    }
+  }
+  last_ = next_;
+  Entry& e = entries_[next_];
+  next_ = (next_ + 1) % entries_.size();
+  if (used_ < entries_.size()) ++used_;
+  e.text.assign(text);
+  e.wholeNoteMs = wholeNoteMs;
+  e.tune = FumenRead(text, wholeNoteMs);
+  return e.tune;
 }
 
 }  // namespace vandu

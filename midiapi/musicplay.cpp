@@ -14,27 +14,14 @@ constexpr std::string_view kStatusCannotOpen = "MIDI Can not Open ";
 constexpr std::string_view kStatusNotFour = "Fumen not True *4";
 constexpr std::string_view kStatusCannotPlay = "Fumen Can not Play ";
 
-// Plays every note; returns the status for the first note that has no key.
-// Each note waits through the platform's one Sleep, like the eaten pause.
-std::string_view NotesPlay(Platform& platform, MidiApi& midi, MidiHandle handle,
-                           const std::u32string& text, int wholeNoteMs) {
-  const std::size_t notes = text.size() / kFumenNoteChars;
-  // A longer tune would overflow the player's 16-bit note counter: refused whole.
-  if (notes > kFumenMostNotes) return kStatusCannotPlay;
-  for (std::size_t k = 0; k < notes; ++k) {
-    const char32_t* note = text.data() + k * kFumenNoteChars;
-    const bool rest = note[0] == kFumenRest;
-    const std::optional<int> offset = FumenKeyOffset(note[0]);
-    if (!rest && !offset) return kStatusCannotPlay;
-    const int ms = FumenNoteMs(wholeNoteMs, FumenDivisor(note[1], note[2]), note[3] == U'1');
-    if (rest) {
-      platform.Sleep(ms);
-      continue;
-    }
-    const int key = kMiddleC + *offset;
-    midi.midiOutShortMsg(handle, MidiMessagePack(kNoteOn, key, kNoteOnVelocity));
-    platform.Sleep(ms);
-    midi.midiOutShortMsg(handle, MidiMessagePack(kNoteOff, key, kNoteOffVelocity));
+std::string_view StatusOf(FumenEnd end) {
+  switch (end) {
+    case FumenEnd::Read:
+      return kStatusSuccess;
+    case FumenEnd::CannotPlay:
+      return kStatusCannotPlay;
+    case FumenEnd::NotFour:
+      return kStatusNotFour;
   }
   return kStatusSuccess;
 }
@@ -56,13 +43,21 @@ std::string frmvandu::MusicPlay(std::string_view fumen, const Long& hWnd, Intege
   }
 
   if (Kihonlong == 0) Kihonlong = kDefaultWholeNoteMs;
-  const std::u32string text = FumenCharacters(fumen);
-  std::string_view status = kStatusNotFour;
-  if (text.size() % kFumenNoteChars == 0)
-    status = NotesPlay(platform_, midi, handle, text, Kihonlong);
+  // No tune starts while one plays, so the tune read stays as it is to its end.
+  const FumenTune& tune = tunesRead_.Read(fumen, Kihonlong);
+  // Each note waits through the platform's one Sleep, like the eaten pause.
+  for (const FumenNote& note : tune.notes) {
+    if (!note.key) {
+      platform_.Sleep(note.ms);
+      continue;
+    }
+    midi.midiOutShortMsg(handle, MidiMessagePack(kNoteOn, *note.key, kNoteOnVelocity));
+    platform_.Sleep(note.ms);
+    midi.midiOutShortMsg(handle, MidiMessagePack(kNoteOff, *note.key, kNoteOffVelocity));
+  }
   midi.midiOutReset(handle);
   midi.midiOutClose(handle);
-  return std::string(status);
+  return std::string(StatusOf(tune.end));
 }
 
 }  // namespace vandu

@@ -19,9 +19,10 @@ namespace vandu {
 
 namespace {
 
-// One argument of a line; a quoted argument arrives without its quotes.
+// One argument of a line, inside the line it was read from; a quoted
+// argument arrives without its quotes.
 struct Word {
-  std::string text;
+  std::string_view text;
 };
 
 // A line the runner cannot understand; the reason goes to standard error.
@@ -50,20 +51,14 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// Splits `line` into `words`, reusing their storage from the line before.
+// Splits `line` into `words`, which point into it.
 void LineSplit(std::string_view line, std::vector<Word>& words) {
-  std::size_t count = 0;
-  const auto add = [&](std::string_view text) {
-    if (count == words.size()) words.emplace_back();
-    words[count++].text.assign(text);
-  };
+  words.clear();
+  const auto add = [&](std::string_view text) { words.push_back({text}); };
   std::size_t i = 0;
   while (true) {
     while (i < line.size() && IsBlank(line[i])) ++i;
-    if (i == line.size()) {
-      words.resize(count);
-      return;
-    }
+    if (i == line.size()) return;
     if (line[i] == '"') {
       const std::size_t close = line.find('"', i + 1);
       if (close == std::string_view::npos) throw BadLine{"unterminated quoted argument"};
@@ -128,7 +123,7 @@ bool IsDecimal(std::string_view text) {
 double RandomParse(const Word& word) {
   if (!IsDecimal(word.text)) throw BadLine{"random value is not a number"};
   // A value too small for a double reads as 0, one too large as infinity.
-  const double value = std::strtod(word.text.c_str(), nullptr);
+  const double value = std::strtod(std::string(word.text).c_str(), nullptr);
   if (!(value >= 0 && value < 1)) throw BadLine{"random value out of range 0 <= R < 1"};
   return value;
 }
@@ -163,7 +158,7 @@ enum class Reach { Anytime, Game, Print };
 class Runner {
  public:
   Runner(std::ostream& trace, std::int64_t mostTicks)
-      : trace_(trace), platform_(trace), form_(platform_), ticksLeft_(mostTicks) {}
+      : platform_(trace), trace_(platform_.Trace()), form_(platform_), ticksLeft_(mostTicks) {}
 
   void Execute(const std::vector<Word>& words);
 
@@ -176,8 +171,8 @@ class Runner {
   void Set(const std::vector<Word>& words);
   void FumenPlay(const std::vector<Word>& words);
 
-  std::ostream& trace_;
   SimPlatform platform_;
+  TraceWriter& trace_;
   frmvandu form_;  // the window exists from the outset; `start` raises Form_Load
   bool started_ = false;
   bool ended_ = false;
@@ -192,7 +187,7 @@ bool Runner::Proceed(Reach reach) const {
 }
 
 void Runner::Execute(const std::vector<Word>& w) {
-  const std::string& command = w[0].text;
+  const std::string_view command = w[0].text;
   // The commands a long game is made of first: each test is a comparison.
   if (command == "down" || command == "up") {
     ArityCheck(w, 1, 1);
@@ -276,7 +271,7 @@ void Runner::Execute(const std::vector<Word>& w) {
 
 void Runner::Set(const std::vector<Word>& w) {
   ArityCheck(w, 2, 3);
-  const std::string& name = w[1].text;
+  const std::string_view name = w[1].text;
   if (name == "SnakePos" || name == "SnakeStun") {
     ArityCheck(w, 3, 3);
     const auto index = static_cast<std::size_t>(IntegerParse(w[2], 0, 9, "snake number"));
@@ -346,6 +341,57 @@ void Runner::LabelsPrint() {
          << " message=" << form_.labelmessege.Caption << '\n';
 }
 
+// Reads the script a line at a time out of large blocks: a long game is
+// millions of short lines. It waits for more input only through the stream's
+// own peek, after the trace gathered so far has gone to its stream (which
+// the peek flushes), so a script typed at a terminal still runs line by
+// line; a read that fails ends the lines as getline does, without the line
+// it cut short.
+class LineReader {
+ public:
+  LineReader(std::istream& in, TraceWriter& trace) : in_(in), trace_(trace) {}
+
+  // The next line without its line feed, valid until the next call; false
+  // at the end of the input and once a read has failed.
+  bool Next(std::string_view& line) {
+    while (true) {
+      const std::size_t end = block_.find('\n', start_);
+      if (end != std::string::npos) {
+        line = std::string_view(block_).substr(start_, end - start_);
+        start_ = end + 1;
+        return true;
+      }
+      block_.erase(0, start_);
+      start_ = 0;
+      if (!Fill()) {
+        if (in_.bad() || block_.empty()) return false;
+        line = block_;  // the last line, with no line feed after it
+        start_ = block_.size();
+        return true;
+      }
+    }
+  }
+
+ private:
+  static constexpr std::size_t kBlockBytes = 1 << 16;
+
+  // Appends what the stream has, waiting for at least one byte; false at the end.
+  bool Fill() {
+    trace_.Flush();
+    if (in_.peek() == std::istream::traits_type::eof()) return false;
+    const std::size_t kept = block_.size();
+    block_.resize(kept + kBlockBytes);
+    const std::streamsize got = in_.readsome(block_.data() + kept, kBlockBytes);
+    block_.resize(kept + static_cast<std::size_t>(got));
+    return got > 0;
+  }
+
+  std::istream& in_;
+  TraceWriter& trace_;
+  std::string block_;
+  std::size_t start_ = 0;
+};
+
 bool Skipped(std::string_view line) {
   const std::size_t first = line.find_first_not_of(" \t");
   return first == std::string_view::npos || line[first] == '#';
@@ -362,17 +408,19 @@ int IoFailed(std::ostream& errors, const std::string& what) {
 int ScriptRun(std::istream& script, std::ostream& trace, std::ostream& errors,
               const ScriptRunOptions& options) {
   Runner runner(trace, options.mostTicks);
-  std::string line;
+  LineReader lines(script, runner.trace_);
+  std::string_view line;
   std::vector<Word> words;
   long number = 0;
   const auto stop = [&](const std::string& reason, int status) {
+    runner.trace_.Flush();
     trace.flush();
     errors << "vandu-sim: line " << number << ": " << reason << ": " << LineQuoted(line) << '\n';
     return status;
   };
-  while (std::getline(script, line)) {
+  while (lines.Next(line)) {
     ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (Skipped(line)) continue;
     try {
       LineSplit(line, words);
@@ -387,11 +435,11 @@ int ScriptRun(std::istream& script, std::ostream& trace, std::ostream& errors,
       return stop("the run's tick limit is reached", kExitTickLimit);
     }
     // A trace that cannot be written makes the rest of the run pointless.
-    if (trace.bad()) return IoFailed(errors, "cannot write the trace");
+    if (runner.trace_.Failed()) return IoFailed(errors, "cannot write the trace");
   }
   // Streams keep no reason; errno still holds the failed call's.
   if (script.bad()) return IoFailed(errors, "cannot read " + std::string(options.name));
-  if (!trace.flush()) return IoFailed(errors, "cannot write the trace");
+  if (!runner.trace_.Flush() || !trace.flush()) return IoFailed(errors, "cannot write the trace");
   return kExitScriptRan;
 }
 

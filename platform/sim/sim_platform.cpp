@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 
 #include "app/frmvandu.h"
 
@@ -55,16 +54,13 @@ double SimPlatform::Rnd() {
     queued_.pop_front();
     return r;
   }
-  lcg_ = static_cast<std::uint32_t>((1103515245ull * lcg_ + 12345ull) % (1ull << 31));
-  return static_cast<double>(lcg_) / static_cast<double>(1ull << 31);
+  const double r = lcgAhead_;
+  LcgStep();
+  return r;
 }
 
 void SimPlatform::TunePlayed(std::string_view fumen, std::string_view status) {
-  // One write a line: a long game plays a tune every few ticks.
-  std::string& line = lineBuffer_;
-  line.assign("tune \"").append(fumen).append("\" \"").append(status).append("\" ");
-  line.append(std::to_string(tuneSleptMs_)).push_back('\n');
-  trace_.write(line.data(), static_cast<std::streamsize>(line.size()));
+  trace_ << "tune \"" << fumen << "\" \"" << status << "\" " << tuneSleptMs_ << '\n';
   tuneSleptMs_ = 0;
 }
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <deque>
 #include <ostream>
-#include <string>
 
 #include "platform/platform.h"
+#include "platform/sim/trace_writer.h"
 
 namespace vandu {
 
@@ -20,10 +20,20 @@ class SimPlatform final : public Platform, public MidiApi {
  public:
   enum class MidiMode { Ok, None, Fail };
 
-  explicit SimPlatform(std::ostream& trace) : trace_(trace) {}
+  // The trace goes to `trace` a block at a time: whoever reads the stream
+  // while the platform lives calls TraceFlush first.
+  explicit SimPlatform(std::ostream& trace) : trace_(trace) { LcgStep(); }
+
+  // Where the runner writes its own trace lines, in turn with the platform's.
+  TraceWriter& Trace() { return trace_; }
+  // Hands the trace gathered so far to the stream; false once a write failed.
+  bool TraceFlush() { return trace_.Flush(); }
 
   // Random source: an LCG stream, with queued values drawn first.
-  void LcgSeed(std::uint32_t seed) { lcg_ = seed; }
+  void LcgSeed(std::uint32_t seed) {
+    lcg_ = seed;
+    LcgStep();
+  }
   void RndQueue(double r) { queued_.push_back(r); }
   void MidiModeSet(MidiMode mode) { midiMode_ = mode; }
   // Queues `count` answers to the game-over questions, used oldest first.
@@ -69,9 +79,15 @@ class SimPlatform final : public Platform, public MidiApi {
   bool KeyPreview() const { return keyPreview_; }
 
  private:
-  std::ostream& trace_;
-  std::string lineBuffer_;  // a trace line being put together, kept for the next
+  TraceWriter trace_;
+  // The generator runs one value ahead of the draws: a draw is then one load,
+  // and the arithmetic for the next overlaps the snake's step that uses it.
+  void LcgStep() {
+    lcg_ = static_cast<std::uint32_t>((1103515245ull * lcg_ + 12345ull) % (1ull << 31));
+    lcgAhead_ = static_cast<double>(lcg_) / static_cast<double>(1ull << 31);
+  }
   std::uint32_t lcg_ = 1;
+  double lcgAhead_ = 0;  // the generator's next value
   std::deque<double> queued_;
   struct AnswerRun {
     bool yes;

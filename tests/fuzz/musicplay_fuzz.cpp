@@ -72,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform.MidiCallsTrace(true);
   const std::string status = form.MusicPlay(fumen, form.hWnd, kihonlong);
   platform.MidiCallsTrace(false);
+  platform.TraceFlush();
 
   std::istringstream calls(trace.str());
   switch (mode) {

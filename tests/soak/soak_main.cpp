@@ -86,7 +86,8 @@ class Player {
 };
 
 // What the game asked in the last event, read from the platform's trace.
-EventEnd EndOf(std::ostringstream& trace, Tally& tally) {
+EventEnd EndOf(SimPlatform& platform, std::ostringstream& trace, Tally& tally) {
+  platform.TraceFlush();
   const std::string text = trace.str();
   trace.str("");
   EventEnd end = EventEnd::Running;
@@ -145,7 +146,7 @@ bool Soak(std::uint64_t ticks, std::uint64_t seed, Tally& tally) {
     player.GameBegins();
     bool warned = false;
     std::vector<std::string> broken = checker.ProgramStarted(form);
-    EndOf(trace, tally);
+    EndOf(platform, trace, tally);
     EventEnd end = EventEnd::Running;
     while (broken.empty() && tally.ticks < ticks && end != EventEnd::EatenNo &&
            end != EventEnd::BaseLostNo) {
@@ -155,7 +156,7 @@ bool Soak(std::uint64_t ticks, std::uint64_t seed, Tally& tally) {
         } else {
           form.Form_KeyUp(key, 0);
         }
-        EndOf(trace, tally);
+        EndOf(platform, trace, tally);
         broken = checker.Check(form, EventKind::Key, EventEnd::Running);
         if (!broken.empty()) break;
       }
@@ -166,7 +167,7 @@ bool Soak(std::uint64_t ticks, std::uint64_t seed, Tally& tally) {
       } catch (const ProgramEnded&) {
       }
       ++tally.ticks;
-      end = EndOf(trace, tally);
+      end = EndOf(platform, trace, tally);
       broken = checker.Check(form, EventKind::Tick, end);
       warned = warned || form.WarnDone == kTrue;
       if (form.WarnDone == kTrue && end == EventEnd::Running && form.Tag(form.ManPos) != kTagMan)

@@ -111,6 +111,31 @@ TEST(FumenNoteMs, RoundsHalfToEven) {
         << c.wholeNoteMs << '/' << c.divisor << (c.dotted ? " dotted" : "");
 }
 
+TEST(FumenRead, NotesUpToTheFirstWithoutAKey) {
+  const FumenTune twoNotes = FumenRead("E16  32 #04 E04 ", 2000);
+  EXPECT_EQ(twoNotes.end, FumenEnd::CannotPlay);
+  EXPECT_EQ(twoNotes.notes, (std::vector<FumenNote>{{72, 125}, {std::nullopt, 62}}));
+  EXPECT_EQ(FumenRead("e041", 1000), (FumenTune{{{72, 375}}, FumenEnd::Read}));
+  EXPECT_EQ(FumenRead("E04", 2000), (FumenTune{{}, FumenEnd::NotFour}));
+  EXPECT_EQ(FumenRead("", 2000), (FumenTune{{}, FumenEnd::Read}));
+}
+
+// The texts read last are kept by their text and whole-note length, not by
+// where the text lies: the same place with a new text reads the new one,
+// and a text pushed out by others reads the same again.
+TEST(FumenTunes, ReadAsFumenReadDoes) {
+  FumenTunes tunes;
+  std::string text = "E16 ";
+  for (int round = 0; round < 3; ++round) {
+    for (char key : std::string("1234567890QW")) {
+      text[0] = key;
+      for (int wholeNoteMs : {2000, 1000})
+        EXPECT_EQ(tunes.Read(text, wholeNoteMs), FumenRead(text, wholeNoteMs)) << text;
+    }
+  }
+  EXPECT_EQ(tunes.Read("E16 #", 2000), FumenRead("E16 #", 2000));
+}
+
 TEST(MidiMessagePack, StatusThenKeyThenVelocity) {
   EXPECT_EQ(MidiMessagePack(kNoteOn, 72, kNoteOnVelocity), 144u + 256u * 72 + 65536u * 121);
   EXPECT_EQ(MidiMessagePack(kNoteOff, 72, kNoteOffVelocity), 128u + 256u * 72 + 65536u * 16);
