@@ -223,8 +223,8 @@ bool Win32Platform::AskYesNo(std::string_view title, std::string_view prompt) {
   UpdateWindow(window_);
   const std::wstring text = MessageTextOf(prompt), caption = WideOf(title);
   HHOOK filter = SetWindowsHookExW(WH_MSGFILTER, BoxRepeatsDrop, nullptr, GetCurrentThreadId());
-  const int answer = MessageBoxW(window_, text.c_str(), caption.c_str(),
-                                 MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1);
+  // Yes and No, Yes the default, and no icon: the box is all text.
+  const int answer = MessageBoxW(window_, text.c_str(), caption.c_str(), MB_YESNO | MB_DEFBUTTON1);
   if (filter) UnhookWindowsHookEx(filter);
   return answer == IDYES;
 }
