@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <utility>
 
@@ -93,11 +94,21 @@ void DesktopStart() {
   SDL_SetHint(SDL_HINT_APP_NAME, kSoundName);
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, kSoundName);
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, kSoundName);
+  // The game reads keys, never text. SDL's video opens an X input method,
+  // for which libX11 would parse the locale's compose table (thousands of
+  // lines, 10 to 20 ms of every start-up); an empty one spares that, and
+  // dead keys reach the game as the keys they are. A table the player
+  // chose stays.
+  setenv("XCOMPOSEFILE", "/dev/null", 0);
   // SDL loads the same libasound when it tries ALSA.
   snd_lib_error_set_handler(AlsaQuiet);
 }
 
 SdlPlatform::SdlPlatform(MidiApi& midi) : midi_(midi) {
+  // fontconfig reads its configuration and caches (several milliseconds of
+  // the start-up) on a thread of its own while SDL's video starts.
+  std::future<std::optional<FontFile>> fontFound =
+      std::async(std::launch::async, [] { return JapaneseFontFind(kFontFace); });
   // The software renderer without a GL context: a few megabytes, not a hundred.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -108,7 +119,7 @@ SdlPlatform::SdlPlatform(MidiApi& midi) : midi_(midi) {
   // only when the program wakes up anyway. Without them the keyboard still plays.
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (TTF_Init() != 0) Fail("cannot start SDL_ttf");
-  const std::optional<FontFile> font = JapaneseFontFind(kFontFace);
+  const std::optional<FontFile> font = fontFound.get();
   if (!font) {
     std::fprintf(stderr, "vandu: no font with Japanese glyphs (install fonts-ipafont-gothic)\n");
     std::exit(1);

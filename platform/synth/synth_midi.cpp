@@ -8,6 +8,8 @@
 #include <numeric>
 #include <utility>
 
+#include "platform/synth/soundfont_view.h"
+
 namespace vandu {
 
 namespace {
@@ -62,6 +64,9 @@ void SynthMidi::Load(const std::filesystem::path& soundfont, double sampleRate) 
     reason_ = "the synthesizer could not be created";
     return;
   }
+  // Only the preset the game plays is read into memory: the zones of every
+  // other preset would take megabytes.
+  SoundfontCutLoaderAdd(synth_, settings_);
   const int font = fluid_synth_sfload(synth_, soundfont.c_str(), 1);
   if (font == FLUID_FAILED) {
     reason_ = "the soundfont " + soundfont.string() + " could not be loaded";
@@ -69,7 +74,7 @@ void SynthMidi::Load(const std::filesystem::path& soundfont, double sampleRate) 
   }
   // The piano stays loaded whatever the channels select, so no note waits
   // for its samples.
-  fluid_synth_pin_preset(synth_, font, 0, 0);
+  fluid_synth_pin_preset(synth_, font, kSynthPresetBank, kSynthPresetProgram);
   // Loading leaves megabytes of freed buffers; give them back.
   malloc_trim(0);
 }

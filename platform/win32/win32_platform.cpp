@@ -38,6 +38,24 @@ bool Held(int virtualKey) {
   return (GetKeyState(virtualKey) & 0x8000) != 0;
 }
 
+// Alt+F4 as the keyboard sends it; the system's own window procedure would
+// turn it into a close.
+bool CloseKey(const MSG& msg) {
+  return msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F4 && (HIWORD(msg.lParam) & KF_ALTDOWN);
+}
+
+// The message box's filter: a key held down from the game goes on repeating
+// into the box, and an arrow's repeats move the focus between Yes and No, so
+// a Return after them could answer No. The box takes fresh presses only.
+LRESULT CALLBACK BoxRepeatsDrop(int code, WPARAM w, LPARAM l) {
+  const auto* msg = reinterpret_cast<const MSG*>(l);
+  if (code == MSGF_DIALOGBOX && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) &&
+      (HIWORD(msg->lParam) & KF_REPEAT)) {
+    return 1;  // the box skips it
+  }
+  return CallNextHookEx(nullptr, code, w, l);
+}
+
 }  // namespace
 
 std::int16_t ShiftStateNow() {
@@ -128,8 +146,14 @@ LRESULT Win32Platform::MessageHandle(UINT message, WPARAM w, LPARAM l) {
 }
 
 bool Win32Platform::PendingEventsHandle() {
-  bool any = false;
+  bool any = !waitingKeys_.empty();
   MSG msg;
+  // Keys that came during a sleep first, in their order: they came before
+  // anything still queued.
+  for (; !waitingKeys_.empty(); waitingKeys_.pop_front()) {
+    TranslateMessage(&waitingKeys_.front());
+    DispatchMessageW(&waitingKeys_.front());
+  }
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) EndProgram();
     TranslateMessage(&msg);
@@ -166,6 +190,12 @@ void Win32Platform::CloseWatch() {
   MSG msg;
   if (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) EndProgram();
   if (PeekMessageW(&msg, nullptr, WM_CLOSE, WM_CLOSE, PM_REMOVE)) EndProgram();
+  // Keys wait for the game, but Alt+F4 among them closes now: they are taken
+  // out in their order and handed to the window once the sleep is over.
+  while (PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    if (CloseKey(msg)) EndProgram();
+    waitingKeys_.push_back(msg);
+  }
   // The close box, the system menu and the window manager close the window
   // through these; anything else of them waits for the end of the sleep.
   while (PeekMessageW(&msg, nullptr, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_REMOVE)) {
@@ -185,12 +215,17 @@ void Win32Platform::DoEvents() {
 }
 
 bool Win32Platform::AskYesNo(std::string_view title, std::string_view prompt) {
-  // The board as it stands behind the box.
+  // Keys that were waiting before the box opened still belong to the
+  // window (pressed during the tune, an arrow would move the box's focus);
+  // then the board as it stands behind the box.
+  PendingEventsHandle();
   Refresh();
   UpdateWindow(window_);
   const std::wstring text = MessageTextOf(prompt), caption = WideOf(title);
-  const int answer = MessageBoxW(window_, text.c_str(), caption.c_str(),
-                                 MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1);
+  HHOOK filter = SetWindowsHookExW(WH_MSGFILTER, BoxRepeatsDrop, nullptr, GetCurrentThreadId());
+  // Yes and No, Yes the default, and no icon: the box is all text.
+  const int answer = MessageBoxW(window_, text.c_str(), caption.c_str(), MB_YESNO | MB_DEFBUTTON1);
+  if (filter) UnhookWindowsHookEx(filter);
   return answer == IDYES;
 }
 

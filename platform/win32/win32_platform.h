@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 #include "app/frmvandu.h"
@@ -64,7 +65,7 @@ class Win32Platform final : public Platform, public LoopPlatform {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM w, LPARAM l);
   LRESULT MessageHandle(UINT message, WPARAM w, LPARAM l);
   // While the game sleeps no message reaches it, but a close of the window
-  // ends the program at once.
+  // (Alt+F4 included) ends the program at once.
   void CloseWatch();
   RECT OuterRect() const;
 
@@ -77,6 +78,7 @@ class Win32Platform final : public Platform, public LoopPlatform {
   bool keyPreview_ = false;
   UniformRandom random_;
   SleepChain sleepChain_;
+  std::deque<MSG> waitingKeys_;  // taken out of the queue during a sleep
   WinMmMidi& midi_;
 };
 

@@ -2,8 +2,10 @@
 // scripted player holds the arrows (walking and digging) and drops traps,
 // with key events pushed into SDL's queue as a keyboard would; the snakes
 // move on their own. For 200 ticks it notes when each tick starts against
-// its deadline on the 400 ms grid, and the processor time of the whole
-// process (every thread, the kernel's account in /proc/self/stat).
+// its deadline on the 400 ms grid, how long the window's repaint after the
+// tick takes (drawing the picture, scaling it into the window and putting it
+// on the screen), and the processor time of the whole process (every
+// thread, the kernel's account in /proc/self/stat).
 // Tunes are silent (no MIDI output), so only an ending holds a tick up: the
 // eaten pause and the question, which a helper thread answers Yes. Those
 // ticks are counted apart. Run it in an X server:
@@ -86,7 +88,7 @@ int main(int argc, char** argv) {
   });
 
   vandu::TickSchedule shadow(platform.CreatedNs(), vandu::kTimer1PeriodNs);
-  std::vector<double> lateMs;
+  std::vector<double> lateMs, paintMs;
   int heldUp = 0, ticks = 0;
   double cpuStart = 0;
   std::int64_t wallStart = 0;
@@ -114,6 +116,11 @@ int main(int argc, char** argv) {
     tickSinceNs = now;
     form.Timer1_Timer();
     tickSinceNs = 0;
+    // The repaint the loop makes after the tick, timed here (the loop's own
+    // then finds the window up to date).
+    const std::int64_t paintStart = vandu::MonotonicNowNs();
+    platform.Paint();
+    paintMs.push_back(static_cast<double>(vandu::MonotonicNowNs() - paintStart) / 1e6);
   });
   while (ticks <= kTicks) loop.Step();
   const double cpu = ProcessCpuSeconds() - cpuStart;
@@ -129,6 +136,9 @@ int main(int argc, char** argv) {
   std::printf("lateness ms: median %.3f  p99 %.3f  max %.3f  min %.3f\n", Percentile(sorted, 0.5),
               Percentile(sorted, 0.99), sorted.back(), sorted.front());
   std::printf("drift over the ticks: %.3f ms\n", drift);
+  std::sort(paintMs.begin(), paintMs.end());
+  std::printf("repaint after a tick ms: median %.3f  p99 %.3f  max %.3f\n",
+              Percentile(paintMs, 0.5), Percentile(paintMs, 0.99), paintMs.back());
   std::printf("processor, all threads: %.2f %% of one core (%.2f s in %.1f s)\n", 100 * cpu / wall,
               cpu, wall);
   std::printf("final score %d\n", form.Points);

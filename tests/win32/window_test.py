@@ -3,22 +3,29 @@
 
   window_test.py --wine WINE_RUN --prefix WINEPREFIX --program VANDU_EXE
                  --sim LINUX_VANDU_SIM --masks LINUX_CELL_MASKS
+                 [--window-tests WINDOW_TESTS_EXE]
 
 Checks the window (title, client size, centring), the start board cell by
 cell against the Linux build's cell pixels, the first key and the climb up
 the centre shaft, a game over with the system's message box answered Yes
-(Y; a fresh board with the best score) and then No (N; exit status 0), and a close
-of the window (exit status 0), also in the middle of the eaten picture's
-pause (ends at once, never asks). The MIDI output is Wine's, which has no
-device here: every test plays the game silently, "No MIDI Device". The
-session has its own wineserver, started once the X server is there: Wine's
-desktop process stays with the display its session began on. Every wait has
-a deadline; every process it starts it ends.
+(Return, with a key held from the game repeating into the box; a fresh board
+with the best score) and then No (N; exit status 0), and a close of the
+window (exit status 0), by the window manager and by Alt+F4 as keys the
+program gets, also in the middle of the eaten picture's pause (ends at once,
+never asks); and runs the layer's own tests that need a real window. The
+MIDI output is Wine's, which has no device here: every test plays the game
+silently, "No MIDI Device" (so its tunes do not wait, and the eaten pause is
+the sleep the closes are tried in). The session has its own wineserver,
+started once the X server is there: Wine's desktop process stays with the
+display its session began on. Every wait has a deadline; every process it
+starts it ends.
 """
 import argparse
 import os
+import re
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -63,10 +70,22 @@ def start_board(sim):
     return board
 
 
+def openbox_config(alt_f4):
+    """openbox's own configuration, without its Alt+F4 binding unless `alt_f4`:
+    then the keys reach the program as a keyboard sends them."""
+    with open("/etc/xdg/openbox/rc.xml", encoding="utf-8") as f:
+        config = f.read()
+    if not alt_f4:
+        binding = re.compile(r'<keybind key="A-F4">.*?</keybind>', re.S)
+        config, found = binding.subn("", config)
+        assert found == 1, "openbox's Alt+F4 binding not found"
+    return config
+
+
 class Session:
     """Xvfb on a free display with openbox on it, and one wineserver."""
 
-    def __init__(self, prefix):
+    def __init__(self, prefix, wm_alt_f4=True):
         read, write = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
@@ -83,8 +102,11 @@ class Session:
         if not number.strip():
             raise RuntimeError("Xvfb did not start")
         self.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
-        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
+        self.config = tempfile.NamedTemporaryFile("w", suffix=".xml")
+        self.config.write(openbox_config(wm_alt_f4))
+        self.config.flush()
+        self.wm = subprocess.Popen(["openbox", "--config-file", self.config.name], env=self.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if not wait_for(lambda: b"window id" in self.run(
                 ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False), 60):
             raise RuntimeError("openbox did not start")
@@ -107,6 +129,7 @@ class Session:
         for p in (self.wm, self.xvfb):
             p.terminate()
             p.wait(10)
+        self.config.close()
 
 
 class Game:
@@ -144,14 +167,15 @@ class Game:
                 return w
         return None
 
-    def screenshot(self):
+    def screenshot(self, window=None):
         """The client area's pixels, or None when the window could not be read."""
+        window = window or self.window
         try:
-            raw = self.session.run(["import", "-window", self.window[0], "-depth", "8", "rgb:-"],
+            raw = self.session.run(["import", "-window", window[0], "-depth", "8", "rgb:-"],
                                    check=False, timeout=5)
         except subprocess.TimeoutExpired:
             return None
-        if len(raw) < PICTURE_W * PICTURE_H * 3:
+        if len(raw) < window[1] * window[2] * 3:
             return None
         return raw
 
@@ -184,7 +208,10 @@ class Game:
         return wait_for(check, seconds, 0.1)
 
     def keys(self, action, *keys):
-        self.session.run(["xdotool", action, "--window", self.window[0], *keys])
+        """Presses or releases keys as the keyboard does, into the focused
+        window. (Sent to a window that has lost the focus, xdotool would make
+        up a release the X server never sees: the key would go on repeating.)"""
+        self.session.run(["xdotool", action, *keys])
 
     def answer(self, box, key):
         """Presses `key` as the player would, in the box, which has the focus."""
@@ -203,13 +230,16 @@ class Game:
             self.process.wait(10)
 
 
-class WindowTest(unittest.TestCase):
+class GameCase(unittest.TestCase):
     # Each test has an X server, a window manager and a wineserver of its
     # own: nothing one test leaves in Wine's key state or the window
     # manager's focus reaches the next.
+    WM_ALT_F4 = True  # the window manager closes on Alt+F4
+
     def setUp(self):
-        self.session = Session(ARGS.prefix)
+        self.session = Session(ARGS.prefix, self.WM_ALT_F4)
         self.addCleanup(self.session.end)
+        self.held = None  # the key game_over holds down
         self.game_start()
 
     def game_start(self):
@@ -222,6 +252,89 @@ class WindowTest(unittest.TestCase):
     def tearDown(self):
         self.game.end()  # before the session's cleanup
 
+    def game_over(self, until=None, walk=True, hold=None):
+        """Plays until the question comes (or `until` holds for a screenshot):
+        up the centre shaft to the snakes' row, then (with `walk`) left into
+        them; without, the man waits at the top of his open shaft until a
+        snake falls down it, onto him or into the base. Returns the box window
+        (None when stopped by `until`) and the last board. With `hold`, that
+        key is pressed where the others are let go and stays held into the box
+        (`release` lets it go); else no key is held when the question comes."""
+        game = self.game
+        self.session.run(["xdotool", "windowactivate", "--sync", game.window[0]], check=False)
+        game.keys("keydown", "Up")
+        self.held = "Up"
+        last = [None]
+
+        def press(key):
+            self.release()
+            self.held = key
+            if key:
+                game.keys("keydown", key)
+
+        def box_or_turn():
+            box = game.window_find(main=False)
+            if box:
+                return box
+            shot = game.screenshot()
+            if shot is None:
+                return None
+            last[0] = shot
+            if until and until(shot):
+                return "stopped"
+            top = game.cell_shows(shot, 140, MAN)
+            if self.held == "Up" and (top or game.cell_shows(shot, 180, MAN)):
+                # In row 3 step back down into the snakes' row, then walk left.
+                press(hold if not walk else "Down" if top else "Left")
+            elif self.held == "Down" and not top:
+                press("Left")
+            elif self.held == "Left" and self.eaten_picture(shot):
+                press(hold)  # let go (or hold `hold`) in the pause before the question
+            return None
+
+        box = None
+        try:
+            box = wait_for(box_or_turn, 120, 0.1)
+        finally:
+            if not (hold and box):
+                self.release()
+        self.assertIsNotNone(box, "no question after 120 s")
+        return (None if box == "stopped" else box), last[0]
+
+    def release(self):
+        if self.held:
+            self.game.keys("keyup", self.held)
+        self.held = None
+
+    def eaten_picture(self, shot):
+        """The first frame of the eaten picture: the man with the snout two
+        cells right of him and the lower teeth below."""
+        return any(self.game.cell_shows(shot, c + 2, 40) and self.game.cell_shows(shot, c, MAN) and
+                   self.game.cell_shows(shot, c + 40, 120) for c in range(120, 900))
+
+    def eaten_pause(self):
+        """A game up to the eaten picture's pause; skips when three games in a
+        row end with the base lost instead."""
+        for _ in range(3):
+            box, _ = self.game_over(until=self.eaten_picture)
+            if not box:
+                return
+            # The base was lost instead: a new program, a new game.
+            self.game.end()
+            self.game_start()
+        self.skipTest("three games ended with the base lost")
+
+    def close_ends_at_once(self):
+        """Alt+F4 in the eaten pause: the program ends well within the pause
+        (2.5 s from before the picture was seen), before it could ask."""
+        self.eaten_pause()
+        closed = time.monotonic()
+        self.session.run(["xdotool", "key", "--clearmodifiers", "alt+F4"])
+        self.assertEqual(self.game.ended(10), 0)
+        self.assertLess(time.monotonic() - closed, 1.5)
+
+
+class WindowTest(GameCase):
     def test_opens_titled_centred_at_the_faithful_size(self):
         _, w, h, x, y = self.game.window
         self.assertEqual((w, h), (PICTURE_W, PICTURE_H))
@@ -258,67 +371,14 @@ class WindowTest(unittest.TestCase):
         finally:
             self.game.keys("keyup", "Up")
 
-    def game_over(self, until=None, walk=True):
-        """Plays until the question comes (or `until` holds for a screenshot):
-        up the centre shaft to the snakes' row, then (with `walk`) left into
-        them; without, the man waits at the top of his open shaft until a
-        snake falls down it, onto him or into the base. Returns the box window
-        (None when stopped by `until`) and the last board. No key is held when
-        the question comes: an arrow key would move the box's focus to No."""
-        game = self.game
-        game.keys("keydown", "Up")
-        held = "Up"
-        last = [None]
-
-        def press(key):
-            nonlocal held
-            if held:
-                game.keys("keyup", held)
-            held = key
-            if key:
-                game.keys("keydown", key)
-
-        def box_or_turn():
-            box = game.window_find(main=False)
-            if box:
-                return box
-            shot = game.screenshot()
-            if shot is None:
-                return None
-            last[0] = shot
-            if until and until(shot):
-                return "stopped"
-            top = game.cell_shows(shot, 140, MAN)
-            if held == "Up" and (top or game.cell_shows(shot, 180, MAN)):
-                # In row 3 step back down into the snakes' row, then walk left.
-                press(None if not walk else "Down" if top else "Left")
-            elif held == "Down" and not top:
-                press("Left")
-            elif held == "Left" and self.eaten_picture(shot):
-                press(None)  # let go in the pause before the question
-            return None
-
-        try:
-            box = wait_for(box_or_turn, 120, 0.1)
-        finally:
-            press(None)
-        self.assertIsNotNone(box, "no question after 120 s")
-        return (None if box == "stopped" else box), last[0]
-
-    def eaten_picture(self, shot):
-        """The first frame of the eaten picture: the man with the snout two
-        cells right of him and the lower teeth below."""
-        return any(self.game.cell_shows(shot, c + 2, 40) and self.game.cell_shows(shot, c, MAN) and
-                   self.game.cell_shows(shot, c + 40, 120) for c in range(120, 900))
-
     def test_game_over_asks_yes_plays_again_no_ends(self):
-        box, before = self.game_over(walk=False)
+        # Tab moves a box's focus like an arrow and moves nothing in the game.
+        box, before = self.game_over(walk=False, hold="Tab")
         self.assertEqual(self.session.run(["xdotool", "getwindowname", box[0]]).strip(), b"VANDU")
         # The final score's pixels, shown one row lower than the best score's.
         score = [self.game.pixel(before, x, y) for y in range(16, 32) for x in range(416, 480)]
-        # Yes by its mnemonic: under Wine, Return now and then found the focus
-        # on No (about one run in ten, cause not found), which ended the game.
-        self.game.answer(box, "y")
+        self.key_held_into_the_box_leaves_its_focus(box)
+        self.game.answer(box, "Return")
         self.assertTrue(wait_for(lambda: not self.game.window_find(main=False), 10),
                         "the box stayed")
         fresh = self.game.shows(
@@ -331,27 +391,60 @@ class WindowTest(unittest.TestCase):
         self.game.answer(box, "n")
         self.assertEqual(self.game.ended(10), 0)
 
+    def key_held_into_the_box_leaves_its_focus(self, box):
+        """The key held when the box opened repeats into it (25 times a
+        second); for 1.5 s after the box is painted, some 35 repeats, the
+        focus, drawn on the buttons, stays on Yes. Then the key is let go."""
+        try:
+            def settled():
+                first = self.game.screenshot(box)
+                return first if first is not None and first == self.game.screenshot(box) else None
+            first = wait_for(settled, 10)
+            self.assertIsNotNone(first, "the box never stood still")
+            end = time.monotonic() + 1.5
+            while time.monotonic() < end:
+                self.assertTrue(self.game.screenshot(box) == first, "the held key moved the focus")
+        finally:
+            self.release()
+
     def test_closing_in_the_eaten_pause_ends_the_program_at_once(self):
-        for _ in range(3):
-            box, shot = self.game_over(until=self.eaten_picture)
-            if not box:
-                break
-            # The base was lost instead: a new program, a new game.
-            self.game.end()
-            self.game_start()
-        else:
-            self.skipTest("three games ended with the base lost")
-        closed = time.monotonic()
-        self.session.run(["xdotool", "key", "--clearmodifiers", "alt+F4"])
-        # The pause lasts 2.5 s from before the picture was seen; the program
-        # ends well within it, before it could ask.
-        self.assertEqual(self.game.ended(10), 0)
-        self.assertLess(time.monotonic() - closed, 1.5)
+        self.close_ends_at_once()  # the window manager's close
 
     def test_closing_the_window_ends_the_program_with_status_zero(self):
         # The window manager's close: openbox sends WM_DELETE_WINDOW.
         self.session.run(["xdotool", "key", "--clearmodifiers", "alt+F4"])
         self.assertEqual(self.game.ended(10), 0)
+
+
+class AltF4Test(GameCase):
+    """Alt+F4 as keys: the window manager leaves them to the program, which
+    closes through the system's window procedure, or in a sleep at once."""
+    WM_ALT_F4 = False
+
+    def test_alt_f4_ends_a_waiting_game(self):
+        self.session.run(["xdotool", "key", "--clearmodifiers", "alt+F4"])
+        self.assertEqual(self.game.ended(10), 0)
+
+    def test_alt_f4_in_the_eaten_pause_ends_the_program_at_once(self):
+        self.close_ends_at_once()
+
+
+class WindowLayerTest(unittest.TestCase):
+    """The Windows layer's tests that need a real window, in a session."""
+
+    def test_window_tests_pass(self):
+        if not ARGS.window_tests:
+            self.skipTest("no --window-tests")
+        session = Session(ARGS.prefix)
+        self.addCleanup(session.end)
+        # Into a file, not a pipe: Wine's services, started by the session's
+        # first program, would hold a pipe open after the tests have ended.
+        with tempfile.TemporaryFile("w+") as out:
+            status = subprocess.run([ARGS.wine, ARGS.window_tests], env=session.env,
+                                    stdin=subprocess.DEVNULL, stdout=out, stderr=out,
+                                    timeout=120).returncode
+            out.seek(0)
+            self.assertEqual(status, 0, out.read())
 
 
 def main():
@@ -362,6 +455,7 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--sim", required=True)
     parser.add_argument("--masks", required=True)
+    parser.add_argument("--window-tests", help="the layer's window tests (a GoogleTest program)")
     ARGS, rest = parser.parse_known_args()
     ARGS.mask_table = masks_read(ARGS.masks)
     ARGS.board = start_board(ARGS.sim)
