@@ -151,6 +151,16 @@
   // the last resume: the stream's clock is known once a timestamp is newer.
   const held = [];
   let clockAfterMs = null;
+  // The output's timestamp is read afresh for each message and can move by
+  // a frame between two messages of the same moment (a note's end and the
+  // next one's start); a message sent later is never due earlier.
+  let lastFrame = 0;
+
+  function frameAt(ms) {
+    const due = Math.round((audioTimeAt(ms) + page.latencyS) * page.audio.sampleRate);
+    lastFrame = Math.max(lastFrame, due);
+    return lastFrame;
+  }
 
   function clockKnown() {
     if (clockAfterMs === null) return true;
@@ -162,7 +172,7 @@
 
   function heldSend() {
     for (const [ms, status, data1, data2] of held.splice(0)) {
-      const frame = Math.round((audioTimeAt(ms) + page.latencyS) * page.audio.sampleRate);
+      const frame = frameAt(ms);
       record(page.midiSent, { ms, frame, status, data1, data2 });
       page.synth.port.postMessage([frame, status, data1, data2]);
     }
