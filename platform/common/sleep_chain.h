@@ -31,6 +31,15 @@ class SleepChain {
     return chained ? lastNs_ : nowNs;
   }
 
+  // MomentOf for something that a wait may follow, such as a tune's first
+  // note: the wait asked for right after it starts where it was stamped, so
+  // the time spent between the two (long on a busy machine) is not added to
+  // the note.
+  std::int64_t Stamp(std::int64_t nowNs) {
+    lastNs_ = MomentOf(nowNs);
+    return lastNs_;
+  }
+
  private:
   std::int64_t chainNs_;
   std::int64_t lastNs_ = -1;

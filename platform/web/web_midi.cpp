@@ -7,7 +7,7 @@
 
 namespace vandu {
 
-WebMidi::WebMidi(const SleepChain& waits) : waits_(waits) {
+WebMidi::WebMidi(SleepChain& waits) : waits_(waits) {
   page::SynthGainSet(kSynthGain);
   page::SynthRestSet(kSynthSilentPeak, static_cast<double>(kSynthDiedAwayNs) / 1e6);
 }
@@ -28,7 +28,7 @@ std::string WebMidi::UnavailableText() const {
 
 void WebMidi::Deliver(MidiEvent event) {
   const auto nowNs = static_cast<std::int64_t>(std::llround(page::NowMs() * 1e6));
-  const double stampMs = static_cast<double>(waits_.MomentOf(nowNs)) / 1e6;
+  const double stampMs = static_cast<double>(waits_.Stamp(nowNs)) / 1e6;
   page::SynthSend(event.status, event.data1, event.data2, stampMs);
 }
 

@@ -13,7 +13,7 @@ namespace vandu {
 class WebMidi final : public MidiOutPort {
  public:
   // `waits` is the game's timeline of note lengths (the platform's).
-  explicit WebMidi(const SleepChain& waits);
+  explicit WebMidi(SleepChain& waits);
 
   bool Available() const override;
 
@@ -23,7 +23,7 @@ class WebMidi final : public MidiOutPort {
   bool Ready() override;
   void Deliver(MidiEvent event) override;
 
-  const SleepChain& waits_;
+  SleepChain& waits_;
 };
 
 }  // namespace vandu

@@ -44,5 +44,18 @@ TEST(SleepChain, WhatFollowsALateWakeUpBelongsToTheDeadline) {
   EXPECT_EQ(chain.MomentOf(71'000'000), 71'000'000);  // past the window: now
 }
 
+TEST(SleepChain, AWaitRightAfterAStampStartsFromIt) {
+  SleepChain chain(8'000'000);
+  // A tune's first note, stamped at 100 ms; its wait asked for 3 ms later.
+  EXPECT_EQ(chain.Stamp(100'000'000), 100'000'000);
+  EXPECT_EQ(chain.DeadlineFor(103'000'000, 62), 162'000'000);
+  // The next note, sent late but inside the window, belongs to the deadline.
+  EXPECT_EQ(chain.Stamp(165'000'000), 162'000'000);
+  EXPECT_EQ(chain.DeadlineFor(165'500'000, 62), 224'000'000);
+  // Long after: a stamp and a wait from now.
+  EXPECT_EQ(chain.Stamp(500'000'000), 500'000'000);
+  EXPECT_EQ(chain.DeadlineFor(520'000'000, 62), 582'000'000);
+}
+
 }  // namespace
 }  // namespace vandu

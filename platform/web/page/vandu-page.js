@@ -118,6 +118,7 @@
       const wake = { askedMs: performance.now(), runningMs: null, clockMs: null };
       record(page.wakes, wake);
       clockAfterMs = wake.askedMs;
+      anchor = null;
       page.audio.resume().then(() => { wake.runningMs = performance.now(); });
       const retry = () => {
         if (!page.synth) return;
@@ -151,14 +152,28 @@
   // the last resume: the stream's clock is known once a timestamp is newer.
   const held = [];
   let clockAfterMs = null;
-  // The output's timestamp is read afresh for each message and can move by
-  // a frame between two messages of the same moment (a note's end and the
-  // next one's start); a message sent later is never due earlier.
+  // Where the game's clock meets the stream's. A reading of the output's
+  // timestamp wobbles from message to message (by a frame, by several
+  // milliseconds on a busy machine or in the stream's first moments), so
+  // one reading is kept while the stream runs on and the notes of a tune
+  // stand as far apart on the stream as the game sent them. A fresh reading
+  // that puts a message later than the kept one (which would have it arrive
+  // after its time) or far earlier (needless delay) replaces it, and so
+  // does a resume, across which the stream's time stood still. A message
+  // sent later is never due earlier.
+  const kAnchorLateS = 0.001, kAnchorEarlyS = 0.05;
+  let anchor = null;  // {ms, frame}
   let lastFrame = 0;
 
   function frameAt(ms) {
-    const due = Math.round((audioTimeAt(ms) + page.latencyS) * page.audio.sampleRate);
-    lastFrame = Math.max(lastFrame, due);
+    const rate = page.audio.sampleRate;
+    const kept = () => anchor.frame + Math.round(((ms - anchor.ms) / 1000) * rate);
+    const fresh = Math.round((audioTimeAt(ms) + page.latencyS) * rate);
+    if (anchor === null || fresh - kept() > kAnchorLateS * rate ||
+        kept() - fresh > kAnchorEarlyS * rate) {
+      anchor = { ms, frame: fresh };
+    }
+    lastFrame = Math.max(lastFrame, kept());
     return lastFrame;
   }
 
