@@ -12,9 +12,11 @@ exec {fd}<> <(:)
 Xvfb -displayfd "$fd" -screen 0 ${width}x${height}x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 wm="" game=""
+errors=$(mktemp) wm_errors=$(mktemp)
 cleanup() {
   for pid in $game $wm $xvfb; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
+  rm -f "$errors" "$wm_errors"
 }
 trap cleanup EXIT
 read -r -t 30 -u "$fd" number
@@ -31,19 +33,45 @@ until_ok() {
   done
 }
 
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-openbox >/dev/null 2>&1 &
-wm=$!
-until_ok 30 wm_ready || { echo "openbox never claimed the screen"; exit 1; }
+# Xvfb names its display once it listens; on a busy machine a client may
+# still be turned away for a moment after that, and openbox then gives up
+# ("Failed to open the display"). So the display is first seen to take a
+# client, and openbox is started again if it ends before claiming the screen.
+display_ready() { xprop -root >/dev/null 2>&1; }
+until_ok 30 display_ready || { echo "Xvfb on $DISPLAY never took a client"; exit 1; }
+wm_ready() {
+  if [ -z "$wm" ] || ! kill -0 "$wm" 2>/dev/null; then
+    [ -z "$wm" ] || wait "$wm" 2>/dev/null || true
+    openbox >"$wm_errors" 2>&1 &
+    wm=$!
+  fi
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+if ! until_ok 30 wm_ready; then
+  echo "openbox never claimed the screen $DISPLAY"
+  cat "$wm_errors"
+  exit 1
+fi
 
-"$vandu" 2>/dev/null &
+"$vandu" 2>"$errors" &
 game=$!
 window=""
 window_found() {
   window=$(xdotool search --onlyvisible --name '^VANDU$' 2>/dev/null | head -n1)
   [ -n "$window" ]
 }
-until_ok 30 window_found || { echo "no VANDU window"; exit 1; }
+if ! until_ok 30 window_found; then
+  if kill -0 "$game" 2>/dev/null; then
+    echo "no VANDU window; the program is still running"
+  else
+    status=0
+    wait "$game" || status=$?
+    echo "no VANDU window; the program ended with status $status"
+  fi
+  game=""
+  cat "$errors"
+  exit 1
+fi
 
 # The window moves once more when the corrected centring takes the frame into
 # account: wait until it stands centred, three looks in a row.
