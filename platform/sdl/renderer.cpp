@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/common/cell_mask.h"
+#include "platform/sdl/start_end.h"
 #include "res/pictures.h"
 
 namespace vandu {
@@ -25,7 +26,7 @@ std::uint32_t Packed(SDL_Color c) {
 
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "vandu: %s: %s\n", what, SDL_GetError());
-  std::exit(1);
+  StartEnd();
 }
 
 void ColourSet(SDL_Renderer* r, SDL_Color c) {

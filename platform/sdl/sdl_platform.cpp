@@ -15,6 +15,7 @@
 #include "platform/sdl/font_lookup.h"
 #include "platform/sdl/key_codes.h"
 #include "platform/sdl/quit_watch.h"
+#include "platform/sdl/start_end.h"
 #include "platform/sdl/window_icons.h"
 #include "vandu_version.h"
 
@@ -27,7 +28,7 @@ namespace {
 
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "vandu: %s: %s\n", what, SDL_GetError());
-  std::exit(1);
+  StartEnd();
 }
 
 // Events the game never looks at are not even queued: a waiting game then
@@ -68,7 +69,7 @@ void VideoStart() {
     std::fprintf(
         stderr,
         "vandu: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set)\n");
-    std::exit(1);
+    StartEnd();
   }
   for (const auto& [driver, server] : {std::pair{"x11", x11}, std::pair{"wayland", wayland}}) {
     if (server.empty()) continue;
@@ -78,7 +79,7 @@ void VideoStart() {
   const std::string servers =
       x11.empty() || wayland.empty() ? x11 + wayland : x11 + " nor " + wayland;
   std::fprintf(stderr, "vandu: cannot reach the display %s\n", servers.c_str());
-  std::exit(1);
+  StartEnd();
 }
 
 // ALSA explains a device it cannot open in many lines of its own; the game
@@ -100,6 +101,12 @@ void DesktopStart() {
   // dead keys reach the game as the keys they are. A table the player
   // chose stays.
   setenv("XCOMPOSEFILE", "/dev/null", 0);
+  // With no session bus, SDL's video start would have libdbus start one
+  // ("autolaunch") from a child forked off this process while the soundfont
+  // loader and the font lookup run on their threads; such a child can hang
+  // for good on a lock another thread held at the fork, and the game with
+  // it. A session's bus stays; without one the game uses none.
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
   // SDL loads the same libasound when it tries ALSA.
   snd_lib_error_set_handler(AlsaQuiet);
 }
@@ -122,7 +129,7 @@ SdlPlatform::SdlPlatform(MidiApi& midi) : midi_(midi) {
   const std::optional<FontFile> font = fontFound.get();
   if (!font) {
     std::fprintf(stderr, "vandu: no font with Japanese glyphs (install fonts-ipafont-gothic)\n");
-    std::exit(1);
+    StartEnd();
   }
 
   const std::string caption(kWindowCaption);
