@@ -24,11 +24,6 @@ std::uint32_t Packed(SDL_Color c) {
   return (c.r << 16) | (c.g << 8) | c.b;
 }
 
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "vandu: %s: %s\n", what, SDL_GetError());
-  StartEnd();
-}
-
 void ColourSet(SDL_Renderer* r, SDL_Color c) {
   SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
 }
@@ -47,7 +42,7 @@ SDL_Rect RectOf(const BoxRect& b) {
 Renderer::Renderer(SDL_Renderer* renderer, const FontFile& font) : renderer_(renderer) {
   picture_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
                                    kPictureWidth, kPictureHeight));
-  if (!picture_) Fail("cannot create the window picture");
+  if (!picture_) StartFailed("cannot create the window picture");
   // Nearest neighbour keeps the pixels crisp at every scale.
   SDL_SetTextureScaleMode(picture_.get(), SDL_ScaleModeNearest);
   // SDL scales the 640 x 400 picture to the renderer's output in pixels (on a
@@ -66,7 +61,7 @@ Renderer::Renderer(SDL_Renderer* renderer, const FontFile& font) : renderer_(ren
     }
     Texture t(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
                                 kCellPixels, kCellPixels));
-    if (!t) Fail("cannot create a tile texture");
+    if (!t) StartFailed("cannot create a tile texture");
     SDL_UpdateTexture(t.get(), nullptr, pixels.data(), kCellPixels * 4);
     cellTextures_[number] = std::move(t);
   }
@@ -74,7 +69,7 @@ Renderer::Renderer(SDL_Renderer* renderer, const FontFile& font) : renderer_(ren
   auto open = [&](int px) {
     if (fonts_.count(px)) return;
     Font f(TTF_OpenFontIndex(font.path.c_str(), px, font.index));
-    if (!f) Fail("cannot open the labels' font");
+    if (!f) StartFailed("cannot open the labels' font");
     fonts_[px] = std::move(f);
   };
   for (const LabelBox& box : kLabelBoxes) open(LabelFontPixels(box));

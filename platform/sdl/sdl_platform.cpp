@@ -26,11 +26,6 @@ namespace vandu {
 
 namespace {
 
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "vandu: %s: %s\n", what, SDL_GetError());
-  StartEnd();
-}
-
 // Events the game never looks at are not even queued: a waiting game then
 // wakes up for nothing but its tick, keys and window changes.
 void UnusedEventsIgnore() {
@@ -61,7 +56,7 @@ std::string SessionServer(const char* variable) {
 void VideoStart() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return;
   if (SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("cannot start SDL's video");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) StartFailed("cannot start SDL's video");
     return;
   }
   const std::string x11 = SessionServer("DISPLAY"), wayland = SessionServer("WAYLAND_DISPLAY");
@@ -121,11 +116,11 @@ SdlPlatform::SdlPlatform(MidiApi& midi) : midi_(midi) {
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   VideoStart();
-  if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) Fail("cannot start SDL");
+  if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) StartFailed("cannot start SDL");
   // Game controllers start no thread of their own, and SDL looks at them
   // only when the program wakes up anyway. Without them the keyboard still plays.
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-  if (TTF_Init() != 0) Fail("cannot start SDL_ttf");
+  if (TTF_Init() != 0) StartFailed("cannot start SDL_ttf");
   const std::optional<FontFile> font = fontFound.get();
   if (!font) {
     std::fprintf(stderr, "vandu: no font with Japanese glyphs (install fonts-ipafont-gothic)\n");
@@ -136,12 +131,12 @@ SdlPlatform::SdlPlatform(MidiApi& midi) : midi_(midi) {
   window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kPictureWidth, kPictureHeight,
                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!window_) Fail("cannot open the window");
+  if (!window_) StartFailed("cannot open the window");
   createdNs_ = MonotonicNowNs();
   SDL_SetWindowMinimumSize(window_, kPictureWidth, kPictureHeight);
   WindowIconsSet(window_);
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-  if (!renderer_) Fail("cannot draw into the window");
+  if (!renderer_) StartFailed("cannot draw into the window");
   painter_ = std::make_unique<Renderer>(renderer_, *font);
   SDL_StopTextInput();
   UnusedEventsIgnore();

@@ -1,6 +1,7 @@
 // Ending a start-up that cannot go on.
 #pragma once
 
+#include <SDL.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +16,12 @@ namespace vandu {
 [[noreturn]] inline void StartEnd() {
   std::fflush(stderr);
   _exit(1);
+}
+
+// An SDL call the game cannot start without failed: one line with SDL's reason.
+[[noreturn]] inline void StartFailed(const char* what) {
+  std::fprintf(stderr, "vandu: %s: %s\n", what, SDL_GetError());
+  StartEnd();
 }
 
 }  // namespace vandu
