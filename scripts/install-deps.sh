@@ -10,13 +10,15 @@ packages=(
   build-essential cmake ninja-build pkg-config python3
   libgtest-dev libgmock-dev
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev libasound2-dev fonts-ipafont-gothic
-  libfluidsynth-dev timgm6mb-soundfont
+  libfluidsynth-dev timgm6mb-soundfont libpulse-dev
   lowdown
 )
 for flag in "$@"; do
   case "$flag" in
     --test)
       packages+=(xvfb xdotool x11-utils openbox imagemagick sox)
+      # The sound checks: a private PulseAudio server, and XTest to press keys.
+      packages+=(pulseaudio pulseaudio-utils libxtst-dev)
       # The fuzz targets: clang with libFuzzer (in its runtime package).
       packages+=(clang libclang-rt-14-dev)
       # The installed files' and the package's checkers.

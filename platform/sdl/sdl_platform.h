@@ -60,6 +60,9 @@ class SdlPlatform final : public Platform {
   void IdleWork() {
     if (idleWork_) idleWork_();
   }
+  // Told of every key or button the player presses (the synthesizer keeps
+  // its stream open while the game is being played).
+  void KeyPressedTellSet(std::function<void()> tell) { keyPressedTell_ = std::move(tell); }
 
   Renderer& Painter() { return *painter_; }
   // Run once the question box is on screen, just before it waits for its
@@ -137,6 +140,7 @@ class SdlPlatform final : public Platform {
   SleepChain sleepChain_;
   MidiApi& midi_;
   std::function<void()> idleWork_;
+  std::function<void()> keyPressedTell_;
 };
 
 }  // namespace vandu
