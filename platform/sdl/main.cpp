@@ -18,6 +18,7 @@ int main() {
   vandu::SdlPlatform platform(*synth);
   platform.IdleWorkSet([&synth] { synth->AudioIdleClose(); });
   platform.KeyPressedTellSet([&synth] { synth->KeyPressed(); });
+  synth->StampSet([&platform] { return platform.MomentNow(); });
   vandu::frmvandu form(platform);
   vandu::DesktopRun(platform, form);
 }

@@ -9,12 +9,13 @@ namespace vandu {
 namespace {
 
 constexpr int kChannels = 2;
-// What the stream asks the server to keep: 40 ms queued, topped up 10 ms at
+// What the stream asks the server to keep: 25 ms in all, topped up 5 ms at
 // a time. A busy machine may keep the game's thread off the processor for a
-// few milliseconds; with 30 ms to spare it is not heard. A server told to
-// keep more (PULSE_LATENCY_MSEC) is obeyed.
-constexpr pa_usec_t kTargetUsec = 40'000;
-constexpr pa_usec_t kRequestUsec = 10'000;
+// few milliseconds, which the rest covers; a note then sounds about 35 ms
+// after its key (20 ms with 10 ms requests, 47 ms). A server told to keep
+// more (PULSE_LATENCY_MSEC) is obeyed.
+constexpr pa_usec_t kTargetUsec = 25'000;
+constexpr pa_usec_t kRequestUsec = 5'000;
 
 bool Connecting(pa_context_state_t state) {
   return state != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state);
@@ -36,8 +37,8 @@ bool PulseAudioOut::Connect(int sampleRate, const PulseNames& names, std::string
   pa_proplist_sets(props, PA_PROP_APPLICATION_ID, names.id);
   pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, names.id);
   pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "game");
-  context_ = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), names.application,
-                                          props);
+  context_ =
+      pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), names.application, props);
   pa_context_set_state_callback(context_, &PulseAudioOut::ContextNotify, this);
   pa_threaded_mainloop_lock(loop_);
   bool ok = pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0 &&
@@ -56,11 +57,12 @@ bool PulseAudioOut::Connect(int sampleRate, const PulseNames& names, std::string
     attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(kRequestUsec, &spec));
     attr.prebuf = static_cast<std::uint32_t>(-1);
     attr.fragsize = static_cast<std::uint32_t>(-1);
-    const auto flags = static_cast<pa_stream_flags_t>(
-        PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE |
-        PA_STREAM_INTERPOLATE_TIMING);
+    const auto flags =
+        static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY |
+                                       PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_INTERPOLATE_TIMING);
     ok = pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) >= 0;
-    while (ok && pa_stream_get_state(stream_) == PA_STREAM_CREATING) pa_threaded_mainloop_wait(loop_);
+    while (ok && pa_stream_get_state(stream_) == PA_STREAM_CREATING)
+      pa_threaded_mainloop_wait(loop_);
     ok = ok && pa_stream_get_state(stream_) == PA_STREAM_READY;
   }
   if (!ok) error = std::string("audio: ") + pa_strerror(pa_context_errno(context_));

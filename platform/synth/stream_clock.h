@@ -69,7 +69,9 @@ class StreamClock {
   // callback moves a note by less than a hundredth of a millisecond.
   static constexpr double kFollowShare = 256;
 
-  double Frames(std::int64_t ns) const { return static_cast<double>(ns - originNs_) * framesPerNs_; }
+  double Frames(std::int64_t ns) const {
+    return static_cast<double>(ns - originNs_) * framesPerNs_;
+  }
 
   double framesPerNs_;
   std::int64_t originNs_ = 0;

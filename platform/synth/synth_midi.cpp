@@ -235,7 +235,7 @@ void SynthMidi::FillWait() {
 }
 
 void SynthMidi::Deliver(MidiEvent event) {
-  event.sentNs = clock_.now();
+  event.sentNs = stamp_ ? stamp_() : clock_.now();
   lastSentNs_.store(event.sentNs, std::memory_order_relaxed);
   // With the ring full (no audio callback draining it) the note can only be late.
   if (!queue_.Push(event)) Apply(event);

@@ -85,6 +85,9 @@ class SynthMidi final : public MidiOutPort {
   void AudioIdleClose();
   // The player pressed a key: the game is being played.
   void KeyPressed();
+  // Where a message's moment comes from, in place of the clock: the game's
+  // own timeline, which knows when a note was meant to go out.
+  void StampSet(std::function<std::int64_t()> stamp) { stamp_ = std::move(stamp); }
   bool AudioOpen() const { return audio_ != nullptr; }
   // Called once, with the reason, when a tune first finds no device: the
   // soundfont or the audio output missing.
@@ -131,6 +134,7 @@ class SynthMidi final : public MidiOutPort {
 
   // Game thread only.
   std::int64_t lastKeyNs_ = -kSynthKeepOpenNs;
+  std::function<std::int64_t()> stamp_;
   AudioOpener openAudio_;
   std::function<void(const std::string&)> unavailableReport_;
 

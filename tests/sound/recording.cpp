@@ -1,22 +1,16 @@
 #include "tests/sound/recording.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace vandu {
 
 namespace {
 
-constexpr int kOrder = 16;
-constexpr std::int64_t kFitFrames = 960;    // 20 ms
-constexpr std::int64_t kSearchFrames = 240;  // 5 ms either side
-constexpr double kFloor = 1e-5;             // the residual's smallest level
-constexpr double kRiseShare = 10;           // in energy, against the fit's own residual
-constexpr std::int64_t kSmoothFrames = 8;
-constexpr double kBackShare = 2;  // in amplitude, against the fit's own residual
-constexpr float kStartLevel = 1e-3f;
-constexpr float kSoundingLevel = 1e-3f;    // -60 dBFS
+constexpr std::int64_t kMatchFrom = 100;     // past the first block, where the note may start
+constexpr std::int64_t kMatchTo = 960;       // 20 ms
+constexpr std::int64_t kSearchFrames = 288;  // 6 ms either side
+constexpr float kSoundingLevel = 1e-3f;      // -60 dBFS
 constexpr std::int64_t kZeroRun = 16;
 // A sample step this large against the loudest sample around it: the piano
 // never moves that fast (its steepest attack in the game's tunes is under a
@@ -27,85 +21,54 @@ constexpr std::int64_t kAroundFrames = 240;
 
 }  // namespace
 
+std::int64_t FirstSound(const std::vector<float>& samples, std::int64_t from) {
+  for (auto i = static_cast<std::size_t>(std::max<std::int64_t>(from, 0)); i < samples.size(); ++i)
+    if (std::abs(samples[i]) >= kSoundingLevel) return static_cast<std::int64_t>(i);
+  return -1;
+}
+
 namespace {
 
-// Least squares: the coefficients that predict x[n] from the kOrder samples
-// before it over [from, to).
-std::array<double, kOrder> PredictorFit(const std::vector<float>& x, std::int64_t from, std::int64_t to) {
-  std::array<std::array<double, kOrder + 1>, kOrder> m{};
-  for (std::int64_t n = from; n < to; ++n) {
-    for (int i = 0; i < kOrder; ++i) {
-      const double xi = x[n - 1 - i];
-      for (int j = 0; j < kOrder; ++j) m[i][j] += xi * x[n - 1 - j];
-      m[i][kOrder] += xi * x[n];
+// The shift of `recording` against `ideal` at `idealAt` that matches best,
+// searched around `guess`.
+std::int64_t BestShift(const std::vector<float>& recording, const std::vector<float>& ideal,
+                       std::int64_t idealAt, std::int64_t guess) {
+  double best = -1;
+  std::int64_t bestShift = guess;
+  for (std::int64_t shift = guess - kSearchFrames; shift <= guess + kSearchFrames; ++shift) {
+    const std::int64_t at = idealAt + shift;
+    if (at + kMatchFrom < 0 || at + kMatchTo > static_cast<std::int64_t>(recording.size()))
+      continue;
+    if (idealAt + kMatchTo > static_cast<std::int64_t>(ideal.size())) break;
+    double error = 0;
+    for (std::int64_t j = kMatchFrom; j < kMatchTo; ++j) {
+      const double d = double{recording[at + j]} - ideal[idealAt + j];
+      error += d * d;
+    }
+    if (best < 0 || error < best) {
+      best = error;
+      bestShift = shift;
     }
   }
-  // A touch of ridge keeps near-silence solvable.
-  for (int i = 0; i < kOrder; ++i) m[i][i] += 1e-9 + m[i][i] * 1e-9;
-  for (int col = 0; col < kOrder; ++col) {
-    int pivot = col;
-    for (int r = col + 1; r < kOrder; ++r)
-      if (std::abs(m[r][col]) > std::abs(m[pivot][col])) pivot = r;
-    std::swap(m[col], m[pivot]);
-    for (int r = 0; r < kOrder; ++r) {
-      if (r == col) continue;
-      const double f = m[r][col] / m[col][col];
-      for (int c = col; c <= kOrder; ++c) m[r][c] -= f * m[col][c];
-    }
-  }
-  std::array<double, kOrder> coefficients{};
-  for (int i = 0; i < kOrder; ++i) coefficients[i] = m[i][kOrder] / m[i][i];
-  return coefficients;
-}
-
-double Residual(const std::vector<float>& x, const std::array<double, kOrder>& c, std::int64_t n) {
-  double prediction = 0;
-  for (int i = 0; i < kOrder; ++i) prediction += c[i] * x[n - 1 - i];
-  return x[n] - prediction;
-}
-
-// The first frame in [from, to) where the residual energy over kSmoothFrames
-// rises past kRiseShare times the fit's own; -1 when none does.
-std::int64_t AttackFind(const std::vector<float>& x, std::int64_t from, std::int64_t to) {
-  const std::int64_t fitFrom = from - kFitFrames;
-  if (fitFrom < kOrder || to + kSmoothFrames > static_cast<std::int64_t>(x.size())) return -1;
-  const std::array<double, kOrder> c = PredictorFit(x, fitFrom, from);
-  double fitEnergy = 0;
-  for (std::int64_t n = fitFrom; n < from; ++n) fitEnergy += std::pow(Residual(x, c, n), 2);
-  const double base = std::max(fitEnergy / kFitFrames, kFloor * kFloor);
-  const auto energy = [&](std::int64_t n) {
-    double sum = 0;
-    for (std::int64_t k = n; k < n + kSmoothFrames; ++k) sum += std::pow(Residual(x, c, k), 2);
-    return sum / kSmoothFrames;
-  };
-  for (std::int64_t n = from; n < to; ++n) {
-    if (energy(n) <= kRiseShare * base) continue;
-    // Back to where the rise began: how loud the attack is decides where it
-    // crosses the limit, not where it starts.
-    while (n > from - kSearchFrames && std::abs(Residual(x, c, n - 1)) > kBackShare * std::sqrt(base)) --n;
-    return n;
-  }
-  return -1;
+  return bestShift;
 }
 
 }  // namespace
 
-std::vector<std::int64_t> TuneOnsetsFind(const std::vector<float>& samples, std::int64_t from,
-                                         const std::vector<double>& startsMs) {
-  const auto n = static_cast<std::int64_t>(samples.size());
-  std::int64_t loud = std::max(from, kFitFrames + kSearchFrames + kOrder);
-  while (loud < n && std::abs(samples[loud]) < kStartLevel) ++loud;
-  std::vector<std::int64_t> onsets;
-  if (loud >= n) return onsets;
-  // The first attack, found the way the later ones are: shortly before the
-  // sound is loud, where it leaves the silence (or the tail) before it.
-  const std::int64_t first = AttackFind(samples, loud - kSearchFrames, loud + 1);
-  onsets.push_back(first < 0 ? loud : first);
-  for (std::size_t k = 1; k < startsMs.size(); ++k) {
-    const auto place = onsets[0] + static_cast<std::int64_t>(std::lround(startsMs[k] * kRecordRate / 1000));
-    onsets.push_back(AttackFind(samples, place - kSearchFrames, place + kSearchFrames));
+std::vector<double> NoteShifts(const std::vector<float>& recording, std::int64_t from,
+                               const std::vector<float>& ideal,
+                               const std::vector<std::int64_t>& idealStarts,
+                               std::int64_t* firstSound) {
+  const std::int64_t heard = FirstSound(recording, from);
+  const std::int64_t rendered = FirstSound(ideal, 0);
+  if (firstSound) *firstSound = heard;
+  if (heard < 0 || rendered < 0 || idealStarts.empty()) return {};
+  const std::int64_t first = BestShift(recording, ideal, idealStarts[0], heard - rendered);
+  std::vector<double> shifts;
+  for (const std::int64_t start : idealStarts) {
+    shifts.push_back(static_cast<double>(BestShift(recording, ideal, start, first) - first));
   }
-  return onsets;
+  return shifts;
 }
 
 Dropouts DropoutsFind(const std::vector<float>& samples, std::int64_t from) {

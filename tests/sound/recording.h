@@ -1,6 +1,7 @@
-// What a recording of the game's sound is checked for: where its notes
-// begin, and whether it ever drops out while a note sounds. Works on one
-// channel of 48 kHz float samples, as the server's monitor gives them.
+// What a recording of the game's sound is checked for: whether its notes
+// stand where they were sent, and whether it ever drops out while a note
+// sounds. Works on one channel of 48 kHz float samples, as the server's
+// monitor gives them.
 #pragma once
 
 #include <cstdint>
@@ -10,14 +11,20 @@ namespace vandu {
 
 inline constexpr double kRecordRate = 48000;
 
-// The frames where the notes of a tune begin, given how far apart they
-// were sent (`startsMs`, the first 0). The first is where the sound first
-// rises out of silence after `from`; each later one is looked for within
-// 5 ms of its place: where the sound stops following the prediction that
-// the 20 ms before it give (linear prediction), as a new attack does even
-// when it cuts into a note of the same key. -1 where none was found.
-std::vector<std::int64_t> TuneOnsetsFind(const std::vector<float>& samples, std::int64_t from,
-                                         const std::vector<double>& startsMs);
+// How far each note of a tune stands from where the synthesizer's own
+// offline render of the same tune (`ideal`) puts it, in frames, the first
+// note's distance taken off. Each note is found where the first 20 ms after
+// its place in the render match the recording best, within 6 ms either side
+// of where the first note's match puts it; the render's place of note k is
+// `idealStarts[k]`. The recording's tune is the first sound louder than
+// -60 dBFS from `from` on. Empty when there is no such sound.
+std::vector<double> NoteShifts(const std::vector<float>& recording, std::int64_t from,
+                               const std::vector<float>& ideal,
+                               const std::vector<std::int64_t>& idealStarts,
+                               std::int64_t* firstSound = nullptr);
+
+// The first frame from `from` on louder than -60 dBFS; -1 when none is.
+std::int64_t FirstSound(const std::vector<float>& samples, std::int64_t from);
 
 struct Dropouts {
   std::int64_t zeroRuns = 0;         // runs of 16 or more exact zeros inside a sounding stretch

@@ -25,43 +25,55 @@ class Recording : public ::testing::Test {
     soundfont_ = SystemSoundfont();
     if (soundfont_.empty()) GTEST_SKIP() << "no GM soundfont installed";
   }
-  // The tune rendered offline after 200 ms of silence, with a second of tail.
-  std::vector<float> Render(std::string_view tune, int times = 1) const {
+  // The tune rendered offline after `startMs` of silence, with a second of tail.
+  std::vector<float> Render(std::string_view tune, int times = 1, int startMs = 200) const {
     OfflineSynth synth(soundfont_);
-    synth.AdvanceTo(200'000'000);
+    synth.AdvanceTo(std::int64_t{startMs} * 1'000'000);
     for (int i = 0; i < times; ++i) synth.TunePlay(tune, 0);
     synth.AdvanceTo(synth.NowNs() + 1'000'000'000);
     return Left(synth.Samples());
   }
+  // Where the notes of a tune rendered from 200 ms on are sent to sound.
+  static std::vector<std::int64_t> Places(int notes, int apartMs) {
+    std::vector<std::int64_t> places;
+    for (int k = 0; k < notes; ++k) {
+      places.push_back(
+          FrameAt(200'000'000 + kOfflineLatencyNs + std::int64_t{k} * apartMs * 1'000'000));
+    }
+    return places;
+  }
   std::filesystem::path soundfont_;
 };
 
-// The tunes the recordings are checked on, and one of another rhythm.
-TEST_F(Recording, OnsetsStandWhereTheNotesWereSent) {
+TEST_F(Recording, ATunePlayedLaterStandsWhereItsRenderDoes) {
   struct Case {
     std::string_view tune;
-    int times;
-    std::vector<double> startsMs;
+    int times, notes, apartMs;
   };
   const Case cases[] = {
-      {kTuneSnakePlaced, 6, {0, 62, 124, 186, 248, 310}},
-      {kTuneStart, 1, {0, 62, 124, 186, 248, 310, 372, 434, 496, 558, 620, 682}},
-      {kTuneSnakeEnters, 1, {0, 125, 250, 375}},
-  };
+      {kTuneSnakePlaced, 6, 6, 62}, {kTuneStart, 1, 12, 62}, {kTuneSnakeEnters, 1, 4, 125}};
   for (const Case& c : cases) {
-    const std::vector<std::int64_t> onsets = TuneOnsetsFind(Render(c.tune, c.times), 0, c.startsMs);
-    ASSERT_EQ(onsets.size(), c.startsMs.size()) << c.tune;
-    // The first note is sent at 200 ms and sounds one latency later, on the
-    // synthesizer's 64-frame block; the finder sees its attack within 1 ms.
-    const std::int64_t first = FrameAt(200'000'000 + kOfflineLatencyNs);
-    EXPECT_GE(onsets[0], first - 64) << c.tune;
-    EXPECT_LE(onsets[0], first + 64 + 48) << c.tune;
-    for (std::size_t k = 1; k < onsets.size(); ++k) {
-      const double ms = MsAtFrame(static_cast<double>(onsets[k] - onsets[0]));
-      // Each note lands on the synthesizer's 64-frame block after its place.
-      EXPECT_NEAR(ms, c.startsMs[k], 1.34) << c.tune << " note " << k;
-    }
+    const std::vector<float> ideal = Render(c.tune, c.times);
+    // 100 ms later: 75 whole blocks of the synthesizer, every note moved alike.
+    std::int64_t first = -1;
+    const std::vector<double> shifts =
+        NoteShifts(Render(c.tune, c.times, 300), 0, ideal, Places(c.notes, c.apartMs), &first);
+    ASSERT_EQ(shifts.size(), static_cast<std::size_t>(c.notes)) << c.tune;
+    for (int k = 0; k < c.notes; ++k) EXPECT_EQ(shifts[k], 0) << c.tune << " note " << k;
+    EXPECT_NEAR(static_cast<double>(first - FirstSound(ideal, 0)), 4800, 0) << c.tune;
   }
+}
+
+TEST_F(Recording, NotesThatComeLateAreSeenLate) {
+  // The fanfare, its second half three blocks (4 ms) later than the first.
+  const std::vector<float> onTime = Render(kTuneStart);
+  const std::vector<float> late = Render(kTuneStart, 1, 204);
+  const std::vector<std::int64_t> places = Places(12, 62);
+  std::vector<float> spliced(onTime.begin(), onTime.begin() + places[6] - 200);
+  spliced.insert(spliced.end(), late.begin() + places[6] - 200, late.end());
+  const std::vector<double> shifts = NoteShifts(spliced, 0, onTime, places);
+  ASSERT_EQ(shifts.size(), 12U);
+  for (int k = 0; k < 12; ++k) EXPECT_EQ(shifts[k], k < 6 ? 0 : 192) << k;
 }
 
 TEST_F(Recording, CleanRendersShowNoDropout) {
@@ -75,7 +87,7 @@ TEST_F(Recording, CleanRendersShowNoDropout) {
 
 TEST_F(Recording, FindsAGapAndASkipInsideANote) {
   const std::vector<float> clean = Render(kTuneStart);
-  const std::int64_t inside = FrameAt(200'000'000 + 5 * 62'000'000) + 600;
+  const std::int64_t inside = Places(12, 62)[5] + 600;
   // Three 64-frame blocks of silence, as a starved server writes them.
   std::vector<float> gap = clean;
   std::fill(gap.begin() + inside, gap.begin() + inside + 189, 0.0f);
@@ -84,7 +96,8 @@ TEST_F(Recording, FindsAGapAndASkipInsideANote) {
   EXPECT_NEAR(static_cast<double>(d.firstAt), static_cast<double>(inside), 1);
   // Frames left out from a crest to a trough: the wave jumps.
   std::vector<float> skip = clean;
-  const float peak = PeakFrom(std::vector<float>(clean.begin() + inside, clean.begin() + inside + 480), 0);
+  const float peak =
+      PeakFrom(std::vector<float>(clean.begin() + inside, clean.begin() + inside + 480), 0);
   std::int64_t at = inside;
   while (skip[at] < 0.8f * peak) ++at;
   std::int64_t to = at;

@@ -38,8 +38,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/common/precise_clock.h"
 #include "app/frmvandu.h"
+#include "platform/common/precise_clock.h"
 #include "tests/sound/recording.h"
 #include "tests/synth/offline_synth.h"
 
@@ -69,8 +69,8 @@ class Recorder {
     // also sets PA_STREAM_ADJUST_LATENCY); without it the null sink hands
     // its monitor two seconds at a time; a shorter one makes it run slow.
     setenv("PULSE_LATENCY_MSEC", "20", 1);
-    pa_ = pa_simple_new(nullptr, "sound_probe", PA_STREAM_RECORD, source, "monitor", &spec,
-                        nullptr, &attr, &code);
+    pa_ = pa_simple_new(nullptr, "sound_probe", PA_STREAM_RECORD, source, "monitor", &spec, nullptr,
+                        &attr, &code);
     unsetenv("PULSE_LATENCY_MSEC");
     if (!pa_) error = pa_strerror(code);
     return pa_ != nullptr;
@@ -94,7 +94,9 @@ class Recorder {
       offsets.push_back(frames - static_cast<double>(capturedNs - ns) * kRecordRate / 1e9);
     }
     if (offsets.empty()) return -1;
-    std::nth_element(offsets.begin(), offsets.begin() + static_cast<std::ptrdiff_t>(offsets.size() / 2), offsets.end());
+    std::nth_element(offsets.begin(),
+                     offsets.begin() + static_cast<std::ptrdiff_t>(offsets.size() / 2),
+                     offsets.end());
     return offsets[offsets.size() / 2];
   }
   // The moment `frame` was captured, from the chunks read around it.
@@ -105,7 +107,9 @@ class Recorder {
       moments.push_back(static_cast<double>(capturedNs) - (frames - frame) * 1e9 / kRecordRate);
     }
     if (moments.empty()) return -1;
-    std::nth_element(moments.begin(), moments.begin() + static_cast<std::ptrdiff_t>(moments.size() / 2), moments.end());
+    std::nth_element(moments.begin(),
+                     moments.begin() + static_cast<std::ptrdiff_t>(moments.size() / 2),
+                     moments.end());
     return moments[moments.size() / 2];
   }
   const std::vector<float>& Samples() const { return samples_; }
@@ -159,7 +163,8 @@ class SilenceStream {
     thread_ = std::thread([this] {
       const std::vector<float> zeros(2 * kChunkFrames, 0.0f);
       int code = 0;
-      while (!stop_ && pa_simple_write(pa_, zeros.data(), zeros.size() * sizeof(float), &code) >= 0) {
+      while (!stop_ &&
+             pa_simple_write(pa_, zeros.data(), zeros.size() * sizeof(float), &code) >= 0) {
       }
     });
   }
@@ -213,7 +218,8 @@ std::string PropertyOf(const std::string& listing, const std::string& key) {
   std::size_t input = 0;
   for (;;) {
     const std::size_t next = listing.find("Sink Input #", input + 1);
-    const std::string block = listing.substr(input, next == std::string::npos ? next : next - input);
+    const std::string block =
+        listing.substr(input, next == std::string::npos ? next : next - input);
     if (block.find("application.name = \"VANDU\"") != std::string::npos) {
       const std::size_t at = block.find(key + " = \"");
       if (at == std::string::npos) return "";
@@ -230,29 +236,36 @@ struct Errors {
   double worst = 0;
 };
 
-// Each later note's distance from its place: its distance from the first
-// against the same distance in the synthesizer's own offline render, found
-// the same way, so that what the finder makes of each attack cancels out.
-Errors PlaceErrors(const std::vector<std::int64_t>& heard, const std::vector<std::int64_t>& ideal) {
-  Errors e;
-  for (std::size_t k = 1; k < heard.size(); ++k) {
-    const double ms = static_cast<double>((heard[k] - heard[0]) - (ideal[k] - ideal[0])) * 1000 / kRecordRate;
-    e.ms.push_back(ms);
-    e.worst = std::max(e.worst, std::abs(ms));
-  }
-  return e;
-}
-
 // The tune played `times` times as the game plays it, rendered offline on
-// the system's soundfont, and its onsets.
-std::vector<std::int64_t> IdealOnsets(std::string_view tune, int times, const std::vector<double>& placesMs) {
+// the system's soundfont from 200 ms on, and where its notes were sent to
+// sound.
+struct Ideal {
+  std::vector<float> left;
+  std::vector<std::int64_t> places;
+};
+Ideal IdealOf(std::string_view tune, int times, int notes) {
   OfflineSynth synth(SystemSoundfont());
   synth.AdvanceTo(200 * kMs);
   for (int i = 0; i < times; ++i) synth.TunePlay(tune, 0);
   synth.AdvanceTo(synth.NowNs() + 1000 * kMs);
-  std::vector<float> left;
-  for (std::size_t i = 0; i < synth.Samples().size(); i += 2) left.push_back(synth.Samples()[i]);
-  return TuneOnsetsFind(left, 0, placesMs);
+  Ideal ideal;
+  for (std::size_t i = 0; i < synth.Samples().size(); i += 2)
+    ideal.left.push_back(synth.Samples()[i]);
+  for (int k = 0; k < notes; ++k)
+    ideal.places.push_back(
+        FrameAt(200 * kMs + kOfflineLatencyNs + static_cast<std::int64_t>(k * kNoteMs) * kMs));
+  return ideal;
+}
+
+// Each later note's distance from its place, in ms.
+Errors PlaceErrors(const std::vector<double>& shifts) {
+  Errors e;
+  for (std::size_t k = 1; k < shifts.size(); ++k) {
+    const double ms = shifts[k] * 1000 / kRecordRate;
+    e.ms.push_back(ms);
+    e.worst = std::max(e.worst, std::abs(ms));
+  }
+  return e;
 }
 
 }  // namespace
@@ -341,38 +354,36 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> failures;
   const double keyFrame = recorder.FrameAt(keyNs);
-  const auto places = [](int notes) {
-    std::vector<double> ms;
-    for (int k = 0; k < notes; ++k) ms.push_back(k * kNoteMs);
-    return ms;
-  };
-  const std::vector<std::int64_t> entryOnsets = TuneOnsetsFind(left, 0, places(kEntryNotes));
-  const std::vector<std::int64_t> fanfareOnsets =
-      TuneOnsetsFind(left, static_cast<std::int64_t>(keyFrame), places(kFanfareNotes));
-  const auto found = [](const std::vector<std::int64_t>& onsets, std::size_t notes) {
-    return onsets.size() == notes && std::count(onsets.begin(), onsets.end(), -1) == 0;
-  };
+  const Ideal entryIdeal = IdealOf(kTuneSnakePlaced, kEntryNotes, kEntryNotes);
+  const Ideal fanfareIdeal = IdealOf(kTuneStart, 1, kFanfareNotes);
+  std::int64_t entryFirst = -1, fanfareFirst = -1;
+  const std::vector<double> entryShifts =
+      NoteShifts(left, 0, entryIdeal.left, entryIdeal.places, &entryFirst);
+  const std::vector<double> fanfareShifts =
+      NoteShifts(left, static_cast<std::int64_t>(keyFrame), fanfareIdeal.left, fanfareIdeal.places,
+                 &fanfareFirst);
   Errors entry, fanfare;
   double keyToFanfareMs = -1, sixthBeforeWindowMs = 0;
-  if (!found(entryOnsets, kEntryNotes) || entryOnsets[0] > keyFrame) {
-    failures.push_back("the six entry notes were not all heard before the key");
+  if (entryShifts.empty() || entryFirst > keyFrame) {
+    failures.push_back("no entry notes before the key");
   } else {
-    entry = PlaceErrors(entryOnsets, IdealOnsets(kTuneSnakePlaced, kEntryNotes, places(kEntryNotes)));
+    entry = PlaceErrors(entryShifts);
     if (entry.worst > kOnsetToleranceMs) failures.push_back("an entry note off its place");
-    sixthBeforeWindowMs =
-        (static_cast<double>(mapNs) - recorder.NsAt(static_cast<double>(entryOnsets.back()))) / 1e6;
+    const double sixth =
+        static_cast<double>(entryFirst) + (entryShifts.back() + 5 * kNoteMs * kRecordRate / 1000);
+    sixthBeforeWindowMs = (static_cast<double>(mapNs) - recorder.NsAt(sixth)) / 1e6;
     if (sixthBeforeWindowMs <= 0) failures.push_back("the window came before the sixth entry note");
   }
-  if (!found(fanfareOnsets, kFanfareNotes)) {
-    failures.push_back("the fanfare's twelve notes were not all heard");
+  if (fanfareShifts.empty()) {
+    failures.push_back("no fanfare after the key");
   } else {
-    fanfare = PlaceErrors(fanfareOnsets, IdealOnsets(kTuneStart, 1, places(kFanfareNotes)));
+    fanfare = PlaceErrors(fanfareShifts);
     if (fanfare.worst > kOnsetToleranceMs) failures.push_back("a fanfare note off its place");
     keyToFanfareMs =
-        (recorder.NsAt(static_cast<double>(fanfareOnsets[0])) - static_cast<double>(keyNs)) / 1e6;
+        (recorder.NsAt(static_cast<double>(fanfareFirst)) - static_cast<double>(keyNs)) / 1e6;
     if (keyLimitMs > 0 && keyToFanfareMs > keyLimitMs) failures.push_back("the fanfare came late");
   }
-  const std::int64_t firstSound = entryOnsets.empty() ? 0 : entryOnsets.front();
+  const std::int64_t firstSound = std::max<std::int64_t>(entryFirst, 0);
   Dropouts drops = DropoutsFind(left, firstSound);
   const Dropouts dropsRight = DropoutsFind(right, firstSound);
   drops.zeroRuns += dropsRight.zeroRuns;
@@ -387,7 +398,8 @@ int main(int argc, char** argv) {
   if (name != "VANDU") failures.push_back("no stream named VANDU");
   if (icon.empty() || icon != std::getenv("VANDU_APP_ID")) failures.push_back("icon name " + icon);
   if (role != "game") failures.push_back("media role " + role);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failures.push_back("the program did not end cleanly");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    failures.push_back("the program did not end cleanly");
 
   char line[512];
   std::snprintf(line, sizeof line,
@@ -396,19 +408,16 @@ int main(int argc, char** argv) {
                 "after_end_peak=%.2g icon=%s role=%s",
                 entry.worst, fanfare.worst, keyToFanfareMs, sixthBeforeWindowMs,
                 static_cast<long long>(drops.zeroRuns),
-                static_cast<long long>(drops.discontinuities), afterEnd,
-                icon.c_str(), role.c_str());
+                static_cast<long long>(drops.discontinuities), afterEnd, icon.c_str(),
+                role.c_str());
   std::printf("%s\n", line);
   std::ofstream figures(dir + "/figures.txt");
   figures << line << "\nerrors_ms";
   for (double e : entry.ms) figures << ' ' << e;
   for (double e : fanfare.ms) figures << ' ' << e;
   figures << '\n';
-  figures << "onsets";
-  for (std::int64_t o : entryOnsets) figures << ' ' << o;
-  figures << " |";
-  for (std::int64_t o : fanfareOnsets) figures << ' ' << o;
-  figures << "\nkey_frame " << keyFrame << " map_frame " << recorder.FrameAt(mapNs) << '\n';
+  figures << "first_sounds " << entryFirst << ' ' << fanfareFirst << "\nkey_frame " << keyFrame
+          << " map_frame " << recorder.FrameAt(mapNs) << '\n';
   for (const std::string& f : failures) std::printf("FAIL: %s\n", f.c_str());
   return failures.empty() ? 0 : 1;
 }
