@@ -40,7 +40,8 @@ site="$out/site"
 rm -rf "$site"
 mkdir -p "$site"
 synth=platform/web/node_modules/js-synthesizer
-cp platform/web/page/index.html platform/web/page/vandu-page.js platform/web/page/vandu-synth-worklet.js "$site/"
+cp platform/web/page/{index.html,vandu-page.css,vandu-page.js,page-layout.js,page-speech.js} "$site/"
+cp platform/web/page/{touch-keys.js,touch-controls.js,vandu-synth-worklet.js} "$site/"
 cp "$out/page/vandu.js" "$out/page/vandu.wasm" "$site/"
 cp "$synth/externals/libfluidsynth-2.4.6.js" "$site/"
 # Without its source map, which the page does not ship.

@@ -141,8 +141,12 @@ bool WebPlatform::PendingEventsHandle() {
 }
 
 void WebPlatform::Paint(const QuestionBox* box) {
-  if (picture_.Compose(BoardView(*form_), box))
-    page::PicturePut(picture_.Pixels(), picture_.Bytes());
+  const BoardView board(*form_);
+  if (picture_.Compose(board, box)) page::PicturePut(picture_.Pixels(), picture_.Bytes());
+  const std::string said =
+      announcer_.Heard(board.Caption(LabelId::labelmessege), board.Caption(LabelId::score),
+                       board.Caption(LabelId::hiscore));
+  if (!said.empty()) page::Say(said);
 }
 
 void WebPlatform::Sleep(int ms) {
@@ -182,6 +186,7 @@ bool WebPlatform::AskYesNo(std::string_view title, std::string_view prompt) {
   PendingEventsHandle();
   QuestionBox box(title, prompt);
   box.LayoutSet(WebPicture::LayoutFor(box));
+  page::QuestionShow(QuestionWords(box.Title(), box.Lines()));
   for (;;) {
     Paint(&box);
     while (events_.empty()) page::Wait(kNever, true);
@@ -190,6 +195,7 @@ bool WebPlatform::AskYesNo(std::string_view title, std::string_view prompt) {
     if (const std::optional<bool> answer = QuestionEventHandle(box, event)) {
       // A No ends the program with nothing more drawn; after a Yes the box
       // goes and the board behind it is drawn again.
+      page::QuestionHide();
       if (*answer) Paint();
       return *answer;
     }

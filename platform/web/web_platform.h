@@ -15,6 +15,7 @@
 #include "platform/common/question_box.h"
 #include "platform/common/sleep_chain.h"
 #include "platform/platform.h"
+#include "platform/web/announcer.h"
 #include "platform/web/web_picture.h"
 
 namespace vandu {
@@ -75,6 +76,7 @@ class WebPlatform final : public Platform {
   MidiApi& midi_;
   frmvandu* form_ = nullptr;
   WebPicture picture_;
+  Announcer announcer_;
   std::deque<Event> events_;
   std::set<std::int16_t> held_;
   unsigned long gateKey_ = 0;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser build's tests, after scripts/build-web.sh: the scenario suite
 # with vandu-sim compiled to WebAssembly and run under node, against the same
-# expected traces as the native build; then the page in headless Chromium.
+# expected traces as the native build; then the page in headless Chromium,
+# as on a desktop and as on a phone.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/install-deps.sh --web-test
@@ -47,5 +48,10 @@ fi
 echo "web soundfont cut: $cut_ok passed, $((1 - cut_ok)) failed"
 
 status=0
+# The touch controls' fingers-to-keys bookkeeping, under node.
+timeout 60 node --test tests/web/touch_keys_test.js || status=$?
 timeout 900 /usr/bin/python3 tests/web/page_test.py build-web/site "${sim[*]}" || status=$?
+# The page on an emulated phone, both ways up, and what screen readers get.
+timeout 900 /usr/bin/python3 tests/web/touch_test.py build-web/site "${sim[*]}" \
+  platform/web/node_modules/axe-core/axe.min.js || status=$?
 [ "$failed" -eq 0 ] && [ "$cut_ok" -eq 1 ] && [ "$status" -eq 0 ]
