@@ -377,6 +377,10 @@ class GameOverTest(PageTest):
         ActionChains(self.driver).move_by_offset(0, 60).release().perform()
         self.until(lambda: self.picture()[y - 11:y + 12] == p[y - 11:y + 12], "Yes raised again")
         self.assertTrue(self.box_open())
+        # Still steering: arrows (an odd number) leave the focus on Yes.
+        for key in [Keys.RIGHT, Keys.LEFT, Keys.DOWN, Keys.UP, Keys.RIGHT]:
+            self.press(key)
+        self.assertTrue(self.box_open())
         self.press(Keys.RETURN)
         self.until(lambda: not self.box_open(), "the box to close")
         self.until(lambda: self.banner_shown(self.picture()), "a fresh board")
