@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "platform/common/virtual_keys.h"
+#include "app/virtual_keys.h"
 
 namespace vandu {
 
@@ -43,11 +43,6 @@ std::int16_t VirtualKeyFor(unsigned long keyCode, std::string_view code) {
     if (entry.code == code) return entry.key;
   }
   return vk::kUnknown;
-}
-
-std::int16_t ShiftStateFor(bool shift, bool ctrl, bool alt) {
-  return static_cast<std::int16_t>((shift ? vk::kShiftMask : 0) | (ctrl ? vk::kCtrlMask : 0) |
-                                   (alt ? vk::kAltMask : 0));
 }
 
 }  // namespace vandu

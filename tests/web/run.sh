@@ -2,7 +2,8 @@
 # The browser build's tests, after scripts/build-web.sh: the scenario suite
 # with vandu-sim compiled to WebAssembly and run under node, against the same
 # expected traces as the native build; then the page in headless Chromium,
-# as on a desktop and as on a phone.
+# also as an installed, offline web app, with what it says when it fails, and
+# as on a phone.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/install-deps.sh --web-test
@@ -51,6 +52,7 @@ status=0
 # The touch controls' fingers-to-keys bookkeeping, under node.
 timeout 60 node --test tests/web/touch_keys_test.js || status=$?
 timeout 900 /usr/bin/python3 tests/web/page_test.py build-web/site "${sim[*]}" || status=$?
+timeout 600 /usr/bin/python3 tests/web/app_test.py build-web/site "${sim[*]}" || status=$?
 # The page on an emulated phone, both ways up, and what screen readers get.
 timeout 900 /usr/bin/python3 tests/web/touch_test.py build-web/site "${sim[*]}" \
   platform/web/node_modules/axe-core/axe.min.js || status=$?

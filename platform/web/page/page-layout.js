@@ -3,7 +3,8 @@
 //
 // Without touch controls the board scales by the largest whole number of
 // device pixels per game pixel that fits, so every game pixel is an equal
-// square. With them, the board takes the room the controls leave: a whole
+// square; a window too small for one device pixel each shows it smaller,
+// whole. With them, the board takes the room the controls leave: a whole
 // factor still where it gives the board its share of the screen (85 % of
 // the width in portrait, 60 % of the height in landscape), else the factor
 // that fits, drawn nearest-neighbour (image-rendering: pixelated).
@@ -20,6 +21,7 @@
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('canvas');
   const hint = document.getElementById('hint');
+  const message = document.getElementById('message');
   const body = document.body;
 
   const padSide = (cell) => 3 * cell + 2 * kPadGap + 2 * kMargin;
@@ -46,11 +48,12 @@
     const portrait = h >= w;
     body.classList.toggle('portrait', touch && portrait);
     body.classList.toggle('landscape', touch && !portrait);
-    const hintHeight = hint.offsetHeight + kHintMargin;
+    // The lines under the board: the hint, and what went wrong if anything did.
+    const hintHeight = hint.offsetHeight + kHintMargin + message.offsetHeight;
     let scale;
     if (!touch) {
-      scale = Math.max(1, Math.floor(Math.min(w * ratio / kWidth,
-                                              (h - hintHeight) * ratio / kHeight))) / ratio;
+      const fitting = Math.min(w * ratio / kWidth, (h - hintHeight) * ratio / kHeight);
+      scale = (fitting >= 1 ? Math.floor(fitting) : Math.max(fitting, 0.1)) / ratio;
     } else if (portrait) {
       const fitting = Math.min(w / kWidth, (h - hintHeight - padSide(kCellLeast)) / kHeight);
       scale = wholeOrFitting(fitting, ratio, kPortraitShare * w / kWidth);
@@ -69,7 +72,8 @@
     const hintWidth = touch && !portrait ? `${kWidth * scale - 2 * 4}px` : '';  // less its margins
     if (hint.style.maxWidth !== hintWidth) {
       hint.style.maxWidth = hintWidth;
-      if (hint.offsetHeight + kHintMargin !== hintHeight) layout();
+      message.style.maxWidth = hintWidth;
+      if (hint.offsetHeight + kHintMargin + message.offsetHeight !== hintHeight) layout();
     }
   }
 

@@ -24,6 +24,7 @@
   const kLogMost = 20000;
 
   const canvas = document.getElementById('canvas');
+  const messages = window.vanduMessages;
   const context = canvas.getContext('2d', { alpha: false });
   const textCanvas = document.createElement('canvas');
   const textContext = textCanvas.getContext('2d', { willReadFrequently: true });
@@ -39,6 +40,10 @@
     wake: null,
     gateKey: 0,
     ended: false,
+    // The start gesture came; a newer build of the site is taking over
+    // (offline.js), so the page is about to reload and does not start.
+    started: false,
+    replacing: false,
     // What the page measured and heard, for the tests and docs/performance.md.
     gateFrameMs: null,
     runtimeReadyMs: null,
@@ -242,6 +247,7 @@
     const audio = new AudioContext({ latencyHint: 'interactive' });
     page.audio = audio;
     page.sampleRate = audio.sampleRate;
+    if (!audio.audioWorklet) throw new Error('this browser gives the page no audio worklet');
     audio.resume();
     for (const module of kSynthModules) await audio.audioWorklet.addModule(module);
     const node = new AudioWorkletNode(audio, 'vandu-synth',
@@ -272,6 +278,7 @@
       () => { page.synthReadyMs = performance.now(); },
       (e) => {
         page.synthFailure = String(e);
+        messages.synthFailed(e.message || String(e));
         page.synth = null;
         if (page.audio) page.audio.close();
         page.audio = null;
@@ -289,9 +296,10 @@
   // The first click, tap or key allows sound; it starts the program and is
   // not one of the game's keys. A touch allows sound only once it lifts.
   function gateOpen(e) {
-    if (started) return;
+    if (started || page.replacing) return;
     if (e.type === 'pointerup' && e.target.closest && e.target.closest('a')) return;
     started = true;
+    page.started = true;
     if (e.type === 'keydown') {
       page.gateKey = e.keyCode;
       e.preventDefault();
@@ -325,6 +333,10 @@
     canvas,
     vanduPage: page,
     noInitialRun: true,
+    // Before the program runs, an abort is its WebAssembly failing to load.
+    onAbort(what) {
+      if (!runtimeReady) messages.programFailed('vandu.wasm', `could not be loaded (${what})`);
+    },
     onRuntimeInitialized() {
       runtimeReady = true;
       page.runtimeReadyMs = performance.now();
