@@ -19,7 +19,7 @@ if [ ! -d /usr/share/emscripten/cache/sysroot ]; then
   echo "build-web: emscripten's cache of system libraries is missing" >&2
   exit 1
 fi
-jobs=${JOBS:-6}
+jobs=${VANDU_JOBS:-$(nproc)}
 out=build-web
 
 (cd platform/web && npm ci --no-audit --no-fund --loglevel=error)

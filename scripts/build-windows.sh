@@ -11,6 +11,6 @@ scripts/install-deps.sh --windows "$@"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" -j "${VANDU_JOBS:-6}"
+cmake --build "$build" -j "${VANDU_JOBS:-$(nproc)}"
 cmake --build "$build" --target windows_zip
 ls "$build"/vandu-*-win64.zip

@@ -12,7 +12,7 @@ scripts/install-deps.sh --test
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVANDU_FUZZ=ON -DVANDU_DESKTOP=OFF -DVANDU_TESTS=OFF >/dev/null
-cmake --build build-fuzz --target script_fuzz musicplay_fuzz
+cmake --build build-fuzz --target script_fuzz musicplay_fuzz -j "${VANDU_JOBS:-$(nproc)}"
 
 # Seeds: the scenario scripts, and the committed tunes for the player. New
 # inputs the fuzzer finds go to build-fuzz/corpus/, kept for the next run.

@@ -62,5 +62,26 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Another install (a desktop's updater, a second build) may hold the package
+# lock: wait for it, up to ten minutes, saying so, instead of failing at once.
+# apt-get install waits by itself ("Waiting for cache lock: ... held by
+# process N"); apt-get update does not wait for the lists' lock, so it is
+# tried again every 5 s.
+lock_wait=(-o DPkg::Lock::Timeout=600)
+lists_update() {
+  local deadline=$((SECONDS + 600)) out
+  while :; do
+    if out=$($sudo apt-get "${lock_wait[@]}" update -q 2>&1); then
+      printf '%s\n' "$out"
+      return 0
+    fi
+    if ! grep -q 'Could not get lock' <<<"$out" || [ $SECONDS -ge $deadline ]; then
+      printf '%s\n' "$out" >&2
+      return 1
+    fi
+    echo "install-deps: waiting for the package lock: $(grep -m1 'Could not get lock' <<<"$out" | sed 's/^E: //')" >&2
+    sleep 5
+  done
+}
+lists_update
+$sudo apt-get "${lock_wait[@]}" install -y -q --no-install-recommends "${missing[@]}"

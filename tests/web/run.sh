@@ -10,7 +10,7 @@ export PATH="/usr/bin:$PATH"
 # The scenarios through CTest, node running vandu-sim (the emulator of the
 # page's build), against the same expected traces as the native build.
 scenarios=0
-ctest --test-dir build-web/sim --output-on-failure -j "${VANDU_JOBS:-4}" || scenarios=$?
+ctest --test-dir build-web/sim --output-on-failure -j "${VANDU_JOBS:-$(nproc)}" || scenarios=$?
 
 sim=(node "$PWD/build-web/sim/vandu-sim.js")
 status=0
