@@ -12,7 +12,7 @@ scripts/install-deps.sh --test
 export VANDU_JOBS=${VANDU_JOBS:-$(nproc)}
 jobs=$VANDU_JOBS
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANDU_TESTS=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser build's tests, after scripts/build-web.sh: the scenario suite
 # with vandu-sim compiled to WebAssembly, through CTest with node as its
-# emulator; then the page in headless Chromium.
+# emulator; then the page in headless Chromium, also as an installed,
+# offline web app and with what it says when it fails.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/install-deps.sh --web-test
@@ -15,4 +16,5 @@ ctest --test-dir build-web/sim --output-on-failure -j "${VANDU_JOBS:-$(nproc)}" 
 sim=(node "$PWD/build-web/sim/vandu-sim.js")
 status=0
 timeout 900 /usr/bin/python3 tests/web/page_test.py build-web/site "${sim[*]}" || status=$?
+timeout 600 /usr/bin/python3 tests/web/app_test.py build-web/site "${sim[*]}" || status=$?
 [ "$scenarios" -eq 0 ] && [ "$status" -eq 0 ]
