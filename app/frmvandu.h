@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/game_events.h"
 #include "app/layout.h"
 #include "app/tiles.h"
 #include "midiapi/fumen.h"
@@ -59,7 +60,26 @@ inline constexpr std::string_view kTuneSnakeEnters = "E16 U16 E16 G04 ";
 inline constexpr std::string_view kTuneWarnOrEaten = "E16 G16 E16 G16 E16 116 E04 ";
 inline constexpr std::string_view kTuneBaseLost = "102  16 102  16 102 ";
 
-class frmvandu {
+// The game state and the labels, in declared order. Only the window object
+// and its inspection view (StateOf) reach them.
+struct FormState {
+  std::string StartMode;
+  Integer ManPos = 0;
+  Integer Points = 0;
+  Integer HiPoints = 0;
+  Integer SnakeLast = 0;
+  Integer KeyMove = 0;
+  std::array<Integer, 10> SnakePos{};
+  std::array<Integer, 10> SnakeStun{};
+  Integer TrapsOut = 0;
+  Boolean WarnDone = kFalse;
+  Long TickCount = 0;
+
+  // Labels, under their designer names.
+  Label Label1, hiscore, Label2, Label3, score, labelmessege;
+};
+
+class frmvandu final : public GameEvents, private FormState {
  public:
   // Creates the window: every cell empty, the labels as designed. The
   // platform then raises Form_Load before the window is first shown.
@@ -68,10 +88,12 @@ class frmvandu {
   frmvandu& operator=(const frmvandu&) = delete;
 
   // Events raised by the platform.
-  void Form_Load();
-  void Timer1_Timer();
-  void Form_KeyDown(Integer KeyCode, Integer Shift);
-  void Form_KeyUp(Integer KeyCode, Integer Shift);
+  void Form_Load() override;
+  void Timer1_Timer() override;
+  void Form_KeyDown(Integer KeyCode, Integer Shift) override;
+  void Form_KeyUp(Integer KeyCode, Integer Shift) override;
+  Long Handle() const override { return hWnd; }
+  BoardView View() const override { return BoardView(*this); }
 
   // The tune player: plays `fumen` through the MIDI output and returns a
   // status text. A Kihonlong of 0 means 2000 ms per whole note and is
@@ -97,24 +119,6 @@ class frmvandu {
     TagSet(index, tile);
   }
 
-  // Game state, in declared order.
-  std::string StartMode;
-  Integer ManPos = 0;
-  Integer Points = 0;
-  Integer HiPoints = 0;
-  Integer SnakeLast = 0;
-  Integer KeyMove = 0;
-  std::array<Integer, 10> SnakePos{};
-  std::array<Integer, 10> SnakeStun{};
-  Integer TrapsOut = 0;
-  Boolean WarnDone = kFalse;
-  Long TickCount = 0;
-
-  // Labels, under their designer names.
-  Label Label1, hiscore, Label2, Label3, score, labelmessege;
-
-  const Long hWnd = 1;
-
   // Turns of the tick (game/).
   void TrapDrop(const Integer& KeyMove);
   void ManMove(const Integer& KeyMove);
@@ -130,7 +134,14 @@ class frmvandu {
 
   void BoardClear();
 
+  // The inspection view of vandu-sim, the tests and the soak: the game
+  // state to read, and to set up a position.
+  friend FormState& StateOf(frmvandu& form) { return form; }
+  friend const FormState& StateOf(const frmvandu& form) { return form; }
+
  private:
+  const Long hWnd = 1;
+
   // The cells as the rules keep them: each tag as the tile kind whose tag it
   // is (every tag the rules write is one), so that reading and comparing a
   // tag costs no text; pictures and tags in two arrays, so that a new game's

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/common/virtual_keys.h"
+#include "app/virtual_keys.h"
 
 namespace vandu {
 

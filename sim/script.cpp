@@ -221,6 +221,7 @@ class Runner {
   SimPlatform platform_;
   TraceWriter& trace_;
   frmvandu form_;  // the window exists from the outset; `start` raises Form_Load
+  FormState& state_ = StateOf(form_);
   bool started_ = false;
   bool ended_ = false;
   std::int64_t ticksLeft_;
@@ -334,26 +335,26 @@ void Runner::Set(const std::vector<Word>& w) {
     const auto index = static_cast<std::size_t>(IntegerParse(w[2], 0, 9, "snake number"));
     const Integer value = Integer16Parse(w[3], "value");
     if (!Proceed(Reach::Game)) return;
-    (name == "SnakePos" ? form_.SnakePos : form_.SnakeStun)[index] = value;
+    (name == "SnakePos" ? state_.SnakePos : state_.SnakeStun)[index] = value;
     return;
   }
   ArityCheck(w, 2, 2);
   if (name == "WarnDone") {
     if (w[2].text != "True" && w[2].text != "False") Refuse("WarnDone takes True or False");
-    if (Proceed(Reach::Game)) form_.WarnDone = w[2].text == "True" ? kTrue : kFalse;
+    if (Proceed(Reach::Game)) state_.WarnDone = w[2].text == "True" ? kTrue : kFalse;
     return;
   }
   if (name == "TickCount") {
     const auto value = static_cast<Long>(IntegerParse(w[2], kLongLow, kLongHigh, "value"));
-    if (Proceed(Reach::Game)) form_.TickCount = value;
+    if (Proceed(Reach::Game)) state_.TickCount = value;
     return;
   }
-  Integer* field = name == "ManPos"      ? &form_.ManPos
-                   : name == "Points"    ? &form_.Points
-                   : name == "HiPoints"  ? &form_.HiPoints
-                   : name == "SnakeLast" ? &form_.SnakeLast
-                   : name == "KeyMove"   ? &form_.KeyMove
-                   : name == "TrapsOut"  ? &form_.TrapsOut
+  Integer* field = name == "ManPos"      ? &state_.ManPos
+                   : name == "Points"    ? &state_.Points
+                   : name == "HiPoints"  ? &state_.HiPoints
+                   : name == "SnakeLast" ? &state_.SnakeLast
+                   : name == "KeyMove"   ? &state_.KeyMove
+                   : name == "TrapsOut"  ? &state_.TrapsOut
                                          : nullptr;
   if (field == nullptr) Refuse("unknown game variable");
   const Integer value = Integer16Parse(w[2], "value");
@@ -365,7 +366,7 @@ void Runner::FumenPlay(const std::vector<Word>& w) {
   Integer kihonlong = w.size() > 2 ? Integer16Parse(w[2], "whole-note length") : Integer{0};
   if (!Proceed(Reach::Anytime)) return;
   platform_.MidiCallsTrace(true);
-  const std::string status = form_.MusicPlay(w[1].text, form_.hWnd, kihonlong);
+  const std::string status = form_.MusicPlay(w[1].text, form_.Handle(), kihonlong);
   platform_.MidiCallsTrace(false);
   trace_ << "status \"" << status << "\" " << kihonlong << '\n';
 }
@@ -382,20 +383,20 @@ void Runner::BoardPrint(bool pictures) {
 }
 
 void Runner::StatePrint() {
-  const frmvandu& f = form_;
-  trace_ << "state StartMode=" << f.StartMode << " ManPos=" << f.ManPos << " Points=" << f.Points
-         << " HiPoints=" << f.HiPoints << " SnakeLast=" << f.SnakeLast << " KeyMove=" << f.KeyMove
-         << " TrapsOut=" << f.TrapsOut << " WarnDone=" << BooleanText(f.WarnDone)
-         << " TickCount=" << f.TickCount << '\n';
+  trace_ << "state StartMode=" << state_.StartMode << " ManPos=" << state_.ManPos
+         << " Points=" << state_.Points << " HiPoints=" << state_.HiPoints
+         << " SnakeLast=" << state_.SnakeLast << " KeyMove=" << state_.KeyMove
+         << " TrapsOut=" << state_.TrapsOut << " WarnDone=" << BooleanText(state_.WarnDone)
+         << " TickCount=" << state_.TickCount << '\n';
   trace_ << "snakes";
-  for (std::size_t i = 0; i < f.SnakePos.size(); ++i)
-    trace_ << ' ' << f.SnakePos[i] << ':' << f.SnakeStun[i];
+  for (std::size_t i = 0; i < state_.SnakePos.size(); ++i)
+    trace_ << ' ' << state_.SnakePos[i] << ':' << state_.SnakeStun[i];
   trace_ << '\n';
 }
 
 void Runner::LabelsPrint() {
-  trace_ << "labels score=" << form_.score.Caption << " hiscore=" << form_.hiscore.Caption
-         << " message=" << form_.labelmessege.Caption << '\n';
+  trace_ << "labels score=" << state_.score.Caption << " hiscore=" << state_.hiscore.Caption
+         << " message=" << state_.labelmessege.Caption << '\n';
 }
 
 // Reads the script a line at a time out of large blocks: a long game is

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "platform/common/board_view.h"
+#include "app/board_view.h"
 #include "res/pictures.h"
 
 namespace vandu {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/common/virtual_keys.h"
+#include "app/virtual_keys.h"
 
 namespace vandu {
 

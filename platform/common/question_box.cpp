@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/common/board_view.h"
-#include "platform/common/virtual_keys.h"
+#include "app/board_view.h"
+#include "app/virtual_keys.h"
 
 namespace vandu {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/common/board_view.h"
+#include "app/board_view.h"
 
 namespace vandu {
 

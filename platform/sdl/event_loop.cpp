@@ -35,7 +35,7 @@ void EventLoop::WaitUntil(std::int64_t deadlineNs) {
   }
 }
 
-void DesktopRun(SdlPlatform& platform, frmvandu& form) {
+void DesktopRun(SdlPlatform& platform, GameEvents& form) {
   platform.FormAttach(form);
   form.Form_Load();
   platform.Show();

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/frmvandu.h"
+#include "app/game_events.h"
 #include "platform/common/timer1_loop.h"
 #include "platform/sdl/sdl_platform.h"
 
@@ -35,6 +35,6 @@ class EventLoop final : private LoopPlatform {
 };
 
 // The program: set-up before the window is first shown, then the loop.
-[[noreturn]] void DesktopRun(SdlPlatform& platform, frmvandu& form);
+[[noreturn]] void DesktopRun(SdlPlatform& platform, GameEvents& form);
 
 }  // namespace vandu

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/common/virtual_keys.h"
+#include "app/virtual_keys.h"
 
 namespace vandu {
 
@@ -17,5 +17,11 @@ std::int16_t VirtualKeyFor(SDL_Keycode key, std::uint16_t sdlModifiers);
 
 // Modifier state as key events report it: Shift 1, Ctrl 2, Alt 4.
 std::int16_t ShiftStateFor(std::uint16_t sdlModifiers);
+
+// F11 and Alt+Enter switch between the window and the full screen; the key
+// still reaches the game like any other.
+constexpr bool TogglesFullscreen(std::int16_t virtualKey, std::int16_t shift) {
+  return virtualKey == vk::kF11 || (virtualKey == vk::kReturn && (shift & vk::kAltMask) != 0);
+}
 
 }  // namespace vandu

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/common/board_view.h"
+#include "app/board_view.h"
 #include "platform/common/question_box.h"
 #include "platform/sdl/font_lookup.h"
 

@@ -226,7 +226,7 @@ std::vector<SdlPlatform::KeyInput> SdlPlatform::KeyInputsOf(const SDL_Event& eve
 }
 
 void SdlPlatform::FullscreenKeyCheck(const KeyInput& key) {
-  if (key.pressed && !key.repeat && vk::TogglesFullscreen(key.virtualKey, key.shift)) {
+  if (key.pressed && !key.repeat && TogglesFullscreen(key.virtualKey, key.shift)) {
     FullscreenToggle();
   }
 }
@@ -271,7 +271,7 @@ bool SdlPlatform::PendingEventsHandle() {
 }
 
 void SdlPlatform::Paint() {
-  if (form_) painter_->Paint(BoardView(*form_), nullptr, exposed_);
+  if (form_) painter_->Paint(form_->View(), nullptr, exposed_);
   exposed_ = false;
 }
 
@@ -321,7 +321,7 @@ bool SdlPlatform::AskYesNo(std::string_view title, std::string_view prompt) {
   QuestionBox box(title, prompt);
   box.LayoutSet(painter_->LayoutFor(box));
   for (bool shown = false;; shown = true) {
-    painter_->Paint(BoardView(*form_), &box, exposed_);
+    painter_->Paint(form_->View(), &box, exposed_);
     exposed_ = false;
     if (!shown && questionShown) questionShown();
     IdleWork();

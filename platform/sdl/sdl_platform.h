@@ -14,7 +14,7 @@
 #include <random>
 #include <vector>
 
-#include "app/frmvandu.h"
+#include "app/game_events.h"
 #include "platform/common/sleep_chain.h"
 #include "platform/platform.h"
 #include "platform/sdl/gamepads.h"
@@ -41,7 +41,7 @@ class SdlPlatform final : public Platform {
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
   // The window object whose events this platform raises.
-  void FormAttach(frmvandu& form) { form_ = &form; }
+  void FormAttach(GameEvents& form) { form_ = &form; }
   void Show();
   // When the window was created: Timer1 runs from that moment.
   std::int64_t CreatedNs() const { return createdNs_; }
@@ -118,7 +118,7 @@ class SdlPlatform final : public Platform {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Renderer> painter_;
-  frmvandu* form_ = nullptr;
+  GameEvents* form_ = nullptr;
   std::int64_t createdNs_ = 0;
   bool exposed_ = true;
   // The outer position set-up last asked for, in twips, and the frame known

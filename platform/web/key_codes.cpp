@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "platform/common/virtual_keys.h"
+#include "app/virtual_keys.h"
 
 namespace vandu {
 

@@ -14,7 +14,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/common/board_view.h"
+#include "app/board_view.h"
 #include "platform/common/cell_mask.h"
 #include "platform/common/question_box.h"
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "app/virtual_keys.h"
 #include "platform/common/tick_schedule.h"
-#include "platform/common/virtual_keys.h"
 #include "platform/web/key_codes.h"
 #include "platform/web/page_bridge.h"
 
@@ -76,7 +76,7 @@ WebPlatform::WebPlatform(MidiApi& midi, SleepChain& waits)
   Randomize();
 }
 
-void WebPlatform::Run(frmvandu& form) {
+void WebPlatform::Run(GameEvents& form) {
   form_ = &form;
   // Timer1 runs from the window's creation; set-up comes before the first picture.
   TickSchedule schedule(NowNs(), kTimer1PeriodNs);
@@ -141,8 +141,7 @@ bool WebPlatform::PendingEventsHandle() {
 }
 
 void WebPlatform::Paint(const QuestionBox* box) {
-  if (picture_.Compose(BoardView(*form_), box))
-    page::PicturePut(picture_.Pixels(), picture_.Bytes());
+  if (picture_.Compose(form_->View(), box)) page::PicturePut(picture_.Pixels(), picture_.Bytes());
 }
 
 void WebPlatform::Sleep(int ms) {

@@ -11,7 +11,7 @@
 #include <random>
 #include <set>
 
-#include "app/frmvandu.h"
+#include "app/game_events.h"
 #include "platform/common/question_box.h"
 #include "platform/common/sleep_chain.h"
 #include "platform/platform.h"
@@ -33,7 +33,7 @@ class WebPlatform final : public Platform {
 
   // The program: set-up, the first picture, then events and Timer1 until
   // the program ends.
-  [[noreturn]] void Run(frmvandu& form);
+  [[noreturn]] void Run(GameEvents& form);
 
   // What the page tells: queued, and handled by the game between its waits.
   struct Event {
@@ -73,7 +73,7 @@ class WebPlatform final : public Platform {
   void Paint(const QuestionBox* box = nullptr);
 
   MidiApi& midi_;
-  frmvandu* form_ = nullptr;
+  GameEvents* form_ = nullptr;
   WebPicture picture_;
   std::deque<Event> events_;
   std::set<std::int16_t> held_;

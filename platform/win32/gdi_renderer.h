@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/common/board_view.h"
+#include "app/board_view.h"
 #include "platform/common/cell_mask.h"
 
 namespace vandu {

@@ -2,7 +2,7 @@
 
 namespace vandu {
 
-void Win32Run(Win32Platform& platform, frmvandu& form) {
+void Win32Run(Win32Platform& platform, GameEvents& form) {
   platform.FormAttach(form);
   form.Form_Load();
   platform.Show();

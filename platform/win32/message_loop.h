@@ -2,12 +2,12 @@
 // the message loop with Timer1 in it.
 #pragma once
 
-#include "app/frmvandu.h"
+#include "app/game_events.h"
 #include "platform/win32/win32_platform.h"
 
 namespace vandu {
 
 // Never returns: the program ends through the platform.
-[[noreturn]] void Win32Run(Win32Platform& platform, frmvandu& form);
+[[noreturn]] void Win32Run(Win32Platform& platform, GameEvents& form);
 
 }  // namespace vandu

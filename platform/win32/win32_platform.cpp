@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/virtual_keys.h"
 #include "platform/common/precise_clock.h"
-#include "platform/common/virtual_keys.h"
 #include "platform/win32/resource_ids.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/window_scale.h"
@@ -93,9 +93,9 @@ Win32Platform::~Win32Platform() {
   if (window_) DestroyWindow(window_);
 }
 
-void Win32Platform::FormAttach(frmvandu& form) {
+void Win32Platform::FormAttach(GameEvents& form) {
   form_ = &form;
-  midi_.WindowSet(window_, static_cast<std::uintptr_t>(form.hWnd));
+  midi_.WindowSet(window_, static_cast<std::uintptr_t>(form.Handle()));
 }
 
 void Win32Platform::Show() {
@@ -164,7 +164,7 @@ bool Win32Platform::PendingEventsHandle() {
 }
 
 void Win32Platform::Refresh() {
-  if (form_ && painter_->Update(BoardView(*form_))) InvalidateRect(window_, nullptr, FALSE);
+  if (form_ && painter_->Update(form_->View())) InvalidateRect(window_, nullptr, FALSE);
 }
 
 void Win32Platform::WaitUntil(std::int64_t deadlineNs) {

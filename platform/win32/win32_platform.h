@@ -11,7 +11,7 @@
 #include <deque>
 #include <memory>
 
-#include "app/frmvandu.h"
+#include "app/game_events.h"
 #include "platform/common/sleep_chain.h"
 #include "platform/common/timer1_loop.h"
 #include "platform/common/uniform_random.h"
@@ -32,7 +32,7 @@ class Win32Platform final : public Platform, public LoopPlatform {
   Win32Platform& operator=(const Win32Platform&) = delete;
 
   // The window object whose events this platform raises.
-  void FormAttach(frmvandu& form);
+  void FormAttach(GameEvents& form);
   void Show();
   // When the window was created: Timer1 runs from that moment.
   std::int64_t CreatedNs() const { return createdNs_; }
@@ -73,7 +73,7 @@ class Win32Platform final : public Platform, public LoopPlatform {
   int scale_ = 1;
   std::unique_ptr<GdiRenderer> painter_;
   DeadlineTimer timer_;
-  frmvandu* form_ = nullptr;
+  GameEvents* form_ = nullptr;
   std::int64_t createdNs_ = 0;
   bool keyPreview_ = false;
   UniformRandom random_;

@@ -127,6 +127,7 @@ class DesktopTest : public ::testing::Test {
   OneDeviceMidi midi_;
   SdlPlatform platform_;
   frmvandu form_;
+  FormState& state_ = StateOf(form_);
 };
 
 TEST_F(DesktopTest, StartBoardShowsEachCellsPicture) {
@@ -142,7 +143,7 @@ TEST_F(DesktopTest, StartBoardShowsEachCellsPicture) {
 
 TEST_F(DesktopTest, LabelTextsSitWhereTheLayoutPutsThem) {
   form_.Form_Load();
-  form_.HiPoints = 0;
+  state_.HiPoints = 0;
   const std::vector<std::uint32_t> p = Picture();
   struct Expected {
     LabelId id;
@@ -205,17 +206,17 @@ TEST_F(DesktopTest, KeysReachTheFormAsVirtualKeys) {
   form_.Form_Load();
   Push({KeyEvent(true, SDLK_UP)});
   platform_.PendingEventsHandle();
-  EXPECT_EQ(form_.StartMode, "");  // the first key started the game
-  EXPECT_EQ(form_.labelmessege.Caption, "");
-  EXPECT_EQ(form_.KeyMove, -40);
+  EXPECT_EQ(state_.StartMode, "");  // the first key started the game
+  EXPECT_EQ(state_.labelmessege.Caption, "");
+  EXPECT_EQ(state_.KeyMove, -40);
   SDL_Event repeat = KeyEvent(true, SDLK_x);
   repeat.key.repeat = 1;
   Push({repeat});
   platform_.PendingEventsHandle();
-  EXPECT_EQ(form_.KeyMove, 98);
+  EXPECT_EQ(state_.KeyMove, 98);
   Push({KeyEvent(false, SDLK_a)});
   platform_.PendingEventsHandle();
-  EXPECT_EQ(form_.KeyMove, 0);
+  EXPECT_EQ(state_.KeyMove, 0);
 }
 
 struct QuestionCase {
@@ -229,7 +230,7 @@ class DesktopQuestionTest : public DesktopTest,
 
 TEST_P(DesktopQuestionTest, BoxTakesTheKeysPressedWhileItIsOpen) {
   form_.Form_Load();
-  form_.StartMode.clear();
+  state_.StartMode.clear();
   // Waiting before the box opens: these still reach the window.
   Push({KeyEvent(true, SDLK_LEFT)});
   std::vector<SDL_Event> later = {KeyEvent(false, SDLK_LEFT), KeyEvent(true, SDLK_z)};
@@ -242,7 +243,7 @@ TEST_P(DesktopQuestionTest, BoxTakesTheKeysPressedWhileItIsOpen) {
   EXPECT_EQ(platform_.AskYesNo("VANDU", std::string(kEatenMessage) + std::string(kTryAgain)),
             GetParam().answer);
   // The left arrow is still the held command: its release went to the box.
-  EXPECT_EQ(form_.KeyMove, -1);
+  EXPECT_EQ(state_.KeyMove, -1);
 }
 
 TEST_F(DesktopTest, NoDrawsNothingMoreYesDrawsTheBoardAgain) {
@@ -368,7 +369,7 @@ TEST_P(DesktopFullscreenTest, KeyTogglesFullScreenAndStillReachesTheGame) {
   Push({KeyEvent(true, c.key, c.modifiers)});
   platform_.PendingEventsHandle();
   EXPECT_TRUE(platform_.Fullscreen());
-  EXPECT_EQ(form_.StartMode, "") << "the key started the waiting game";
+  EXPECT_EQ(state_.StartMode, "") << "the key started the waiting game";
   SDL_Event repeat = KeyEvent(true, c.key, c.modifiers);
   repeat.key.repeat = 1;
   Push({KeyEvent(false, c.key, c.modifiers), repeat});
@@ -479,44 +480,44 @@ class DesktopPadTest : public DesktopTest {
 
 TEST_F(DesktopPadTest, DpadMovesTheManLikeTheArrowAndLettingGoStopsHim) {
   Press(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
-  EXPECT_EQ(form_.StartMode, "") << "the first button started the game";
-  EXPECT_EQ(form_.KeyMove, kCommandUp);
+  EXPECT_EQ(state_.StartMode, "") << "the first button started the game";
+  EXPECT_EQ(state_.KeyMove, kCommandUp);
   form_.Timer1_Timer();
   EXPECT_EQ(form_.Tag(860), "MAN.BMP") << "up one cell, into the base's door";
   Press(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
-  EXPECT_EQ(form_.KeyMove, kCommandNone);
+  EXPECT_EQ(state_.KeyMove, kCommandNone);
   form_.Timer1_Timer();
   EXPECT_EQ(form_.Tag(860), "MAN.BMP") << "he stays where he stopped";
   Press(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
-  EXPECT_EQ(form_.KeyMove, kCommandLeft);
+  EXPECT_EQ(state_.KeyMove, kCommandLeft);
 }
 
 TEST_F(DesktopPadTest, FaceButtonsDropTheTraps) {
   Press(SDL_CONTROLLER_BUTTON_A, true);
-  EXPECT_EQ(form_.KeyMove, kCommandTrapLeft);
+  EXPECT_EQ(state_.KeyMove, kCommandTrapLeft);
   Press(SDL_CONTROLLER_BUTTON_A, false);
   Press(SDL_CONTROLLER_BUTTON_B, true);
-  EXPECT_EQ(form_.KeyMove, kCommandTrapRight);
+  EXPECT_EQ(state_.KeyMove, kCommandTrapRight);
 }
 
 TEST_F(DesktopPadTest, StickPastItsDeadZoneIsAnArrow) {
   pad_.Axis(SDL_CONTROLLER_AXIS_LEFTX, 8000);  // a quarter: resting, not pushed
   platform_.PendingEventsHandle();
-  EXPECT_EQ(form_.StartMode, "start") << "nothing was pressed";
+  EXPECT_EQ(state_.StartMode, "start") << "nothing was pressed";
   pad_.Axis(SDL_CONTROLLER_AXIS_LEFTX, 30000);
   platform_.PendingEventsHandle();
-  EXPECT_EQ(form_.KeyMove, kCommandRight);
+  EXPECT_EQ(state_.KeyMove, kCommandRight);
   pad_.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
   platform_.PendingEventsHandle();
-  EXPECT_EQ(form_.KeyMove, kCommandNone);
+  EXPECT_EQ(state_.KeyMove, kCommandNone);
 }
 
 TEST_F(DesktopPadTest, UnpluggingThePadLetsGoOfItsKeys) {
   Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
-  ASSERT_EQ(form_.KeyMove, kCommandDown);
+  ASSERT_EQ(state_.KeyMove, kCommandDown);
   pad_.Unplug();
   platform_.PendingEventsHandle();
-  EXPECT_EQ(form_.KeyMove, kCommandNone);
+  EXPECT_EQ(state_.KeyMove, kCommandNone);
 }
 
 struct PadQuestionCase {
@@ -529,7 +530,7 @@ class DesktopPadQuestionTest : public DesktopPadTest,
                                public ::testing::WithParamInterface<PadQuestionCase> {};
 
 TEST_P(DesktopPadQuestionTest, ButtonAnswersTheQuestionLikeItsKey) {
-  form_.StartMode.clear();
+  state_.StartMode.clear();
   // Pressed and released from another thread while the box waits. A press
   // that comes before the box has opened belongs to the window, so the
   // button is pressed again until the box has answered.
@@ -583,7 +584,7 @@ TEST_F(DesktopTest, EatenGameOverAnsweredYesBringsAFreshBoardWithTheBestScore) {
   Push({KeyEvent(true, SDLK_UP)});  // starts the game and holds "up"
   platform_.PendingEventsHandle();
   form_.TileDraw(860, Tile::Snake);  // waiting in the base door, above the man
-  form_.Points = 70;
+  state_.Points = 70;
   midi_.devices = 1;
   platform_.questionShown = [] {
     Push({KeyEvent(true, SDLK_RETURN), KeyEvent(false, SDLK_RETURN)});
@@ -591,13 +592,13 @@ TEST_F(DesktopTest, EatenGameOverAnsweredYesBringsAFreshBoardWithTheBestScore) {
 
   form_.Timer1_Timer();
 
-  EXPECT_EQ(form_.HiPoints, 70);
-  EXPECT_EQ(form_.hiscore.Caption, "70");
-  EXPECT_EQ(form_.score.Caption, "0");
-  EXPECT_EQ(form_.StartMode, "start");
+  EXPECT_EQ(state_.HiPoints, 70);
+  EXPECT_EQ(state_.hiscore.Caption, "70");
+  EXPECT_EQ(state_.score.Caption, "0");
+  EXPECT_EQ(state_.StartMode, "start");
   EXPECT_EQ(form_.Tag(900), "MAN.BMP");
   EXPECT_EQ(form_.Tag(860), "");
-  EXPECT_EQ(form_.KeyMove, -40);  // still held into the new game
+  EXPECT_EQ(state_.KeyMove, -40);  // still held into the new game
   const std::vector<std::uint32_t> p = Picture();
   EXPECT_EQ(CellMismatches(p, 900, 80), 0);
   EXPECT_GT(GreenExtent(p, LabelId::hiscore).right - 416, 8);  // two digits now
@@ -659,7 +660,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{"DuringANote",
                    [](SdlPlatform&, frmvandu& f) {
                      Integer wholeNoteMs = 30000;
-                     f.MusicPlay("E01 ", f.hWnd, wholeNoteMs);
+                     f.MusicPlay("E01 ", f.Handle(), wholeNoteMs);
                    },
                    CloseWhen::DuringTheWait},
         EndingCase{"DuringTheEatenPause", [](SdlPlatform& p, frmvandu&) { p.Sleep(30000); },

@@ -141,6 +141,6 @@ int main(int argc, char** argv) {
               Percentile(paintMs, 0.5), Percentile(paintMs, 0.99), paintMs.back());
   std::printf("processor, all threads: %.2f %% of one core (%.2f s in %.1f s)\n", 100 * cpu / wall,
               cpu, wall);
-  std::printf("final score %d\n", form.Points);
+  std::printf("final score %d\n", StateOf(form).Points);
   return 0;
 }

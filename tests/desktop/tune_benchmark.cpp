@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     for (std::string_view tune : kGameTunes) {
       const std::size_t first = recorder.Sent().size();
       Integer kihonlong = 0;
-      form.MusicPlay(tune, form.hWnd, kihonlong);
+      form.MusicPlay(tune, form.Handle(), kihonlong);
       const std::vector<SentMessage>& sent = recorder.Sent();
       const std::vector<int> notes = NoteLengths(tune);
       // Only the notes' own messages: the reset sends none after note-offs.
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
       const std::size_t first = recorder.Sent().size();
       const std::int64_t start = MonotonicNowNs();
       Integer kihonlong = 0;
-      form.MusicPlay(kTuneSnakePlaced, form.hWnd, kihonlong);
+      form.MusicPlay(kTuneSnakePlaced, form.Handle(), kihonlong);
       (closed ? cold : warm).push_back(Ms(recorder.Sent()[first].sentNs - start));
     }
   }

@@ -107,14 +107,15 @@ EventEnd EndOf(SimPlatform& platform, std::ostringstream& trace, Tally& tally) {
 }
 
 void Report(const frmvandu& f, const std::vector<std::string>& broken, std::uint64_t tick) {
+  const FormState& s = StateOf(f);
   std::cerr << "vandu-soak: tick " << tick << ": broken:\n";
   for (const std::string& b : broken) std::cerr << "  " << b << '\n';
-  std::cerr << "state StartMode=" << f.StartMode << " ManPos=" << f.ManPos << " Points=" << f.Points
-            << " HiPoints=" << f.HiPoints << " SnakeLast=" << f.SnakeLast
-            << " KeyMove=" << f.KeyMove << " TrapsOut=" << f.TrapsOut << " WarnDone=" << f.WarnDone
-            << " TickCount=" << f.TickCount << "\nsnakes";
-  for (std::size_t i = 0; i < f.SnakePos.size(); ++i)
-    std::cerr << ' ' << f.SnakePos[i] << ':' << f.SnakeStun[i];
+  std::cerr << "state StartMode=" << s.StartMode << " ManPos=" << s.ManPos << " Points=" << s.Points
+            << " HiPoints=" << s.HiPoints << " SnakeLast=" << s.SnakeLast
+            << " KeyMove=" << s.KeyMove << " TrapsOut=" << s.TrapsOut << " WarnDone=" << s.WarnDone
+            << " TickCount=" << s.TickCount << "\nsnakes";
+  for (std::size_t i = 0; i < s.SnakePos.size(); ++i)
+    std::cerr << ' ' << s.SnakePos[i] << ':' << s.SnakeStun[i];
   std::cerr << '\n';
   for (int row = kFirstBoardRow; row < kRows; ++row) {
     std::string line;
@@ -140,6 +141,7 @@ bool Soak(std::uint64_t ticks, std::uint64_t seed, Tally& tally) {
     if (midi == 0) platform.MidiModeSet(SimPlatform::MidiMode::None);
     if (midi == 1) platform.MidiModeSet(SimPlatform::MidiMode::Fail);
     frmvandu form(platform);
+    const FormState& s = StateOf(form);
     form.Form_Load();
     ++tally.programs;
     ++tally.games;
@@ -169,8 +171,8 @@ bool Soak(std::uint64_t ticks, std::uint64_t seed, Tally& tally) {
       ++tally.ticks;
       end = EndOf(platform, trace, tally);
       broken = checker.Check(form, EventKind::Tick, end);
-      warned = warned || form.WarnDone == kTrue;
-      if (form.WarnDone == kTrue && end == EventEnd::Running && form.Tag(form.ManPos) != kTagMan)
+      warned = warned || s.WarnDone == kTrue;
+      if (s.WarnDone == kTrue && end == EventEnd::Running && form.Tag(s.ManPos) != kTagMan)
         ++tally.manDugAway;
       if (end == EventEnd::Restarted) {
         tally.warn += warned;
@@ -178,7 +180,7 @@ bool Soak(std::uint64_t ticks, std::uint64_t seed, Tally& tally) {
         ++tally.games;
         player.GameBegins();
       }
-      if (form.Points > tally.bestPoints) tally.bestPoints = form.Points;
+      if (s.Points > tally.bestPoints) tally.bestPoints = s.Points;
     }
     tally.warn += warned;
     if (!broken.empty()) {

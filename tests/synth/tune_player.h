@@ -49,7 +49,7 @@ class TunePlayer final : public Platform {
   // Plays `fumen` as the game does: a whole note of 0 (2000 ms), the status back.
   std::string Play(std::string_view fumen) {
     Integer wholeNoteMs = 0;
-    return window_.MusicPlay(fumen, window_.hWnd, wholeNoteMs);
+    return window_.MusicPlay(fumen, window_.Handle(), wholeNoteMs);
   }
 
   void Sleep(int ms) override { sleepUntil_(chain_.DeadlineFor(now_(), ms)); }

@@ -18,6 +18,7 @@ class CellsTest : public ::testing::Test {
   std::ostringstream trace_;
   SimPlatform platform_{trace_};
   frmvandu form_{platform_};
+  FormState& state_ = StateOf(form_);
 
   // Every cell of the board as picture and tag, to compare whole boards.
   std::vector<std::pair<Integer, std::string>> Board() const {
@@ -37,12 +38,12 @@ TEST_F(CellsTest, NewWindowHasEveryCellEmpty) {
 }
 
 TEST_F(CellsTest, NewWindowShowsTheLabelsAsDesigned) {
-  EXPECT_EQ(form_.Label1.Caption, "*** VANDU ***   < HI =");
-  EXPECT_EQ(form_.hiscore.Caption, "0");
-  EXPECT_EQ(form_.Label2.Caption, ">");
-  EXPECT_EQ(form_.Label3.Caption, "                            SCORE");
-  EXPECT_EQ(form_.score.Caption, "0");
-  EXPECT_EQ(form_.labelmessege.Caption, "");
+  EXPECT_EQ(state_.Label1.Caption, "*** VANDU ***   < HI =");
+  EXPECT_EQ(state_.hiscore.Caption, "0");
+  EXPECT_EQ(state_.Label2.Caption, ">");
+  EXPECT_EQ(state_.Label3.Caption, "                            SCORE");
+  EXPECT_EQ(state_.score.Caption, "0");
+  EXPECT_EQ(state_.labelmessege.Caption, "");
 }
 
 struct TileCase {

@@ -109,7 +109,7 @@ TEST(GameOver, AsksUnderTheTitleWithTheMessageAndTryAgain) {
   PhotoPlatform platform;
   frmvandu form(platform);
   form.Form_Load();
-  form.EndEaten(form.ManPos);
+  form.EndEaten(StateOf(form).ManPos);
   form.EndBaseLost();
   const std::vector<std::pair<std::string, std::string>> asked = {
       {"VANDU", "ヘビに食べられてしまいました。\r    TRY AGAIN ?"},

@@ -151,9 +151,9 @@ TEST(MusicPlay, PlaysUpTo8191Notes) {
   std::string rests;
   for (int k = 0; k < kFumenMostNotes; ++k) rests += " 321";
   Integer kihonlong = 0;
-  EXPECT_EQ(form.MusicPlay(rests, form.hWnd, kihonlong), "Success");
+  EXPECT_EQ(form.MusicPlay(rests, form.Handle(), kihonlong), "Success");
   EXPECT_EQ(platform.NowMs(), 94ll * kFumenMostNotes);
-  EXPECT_EQ(form.MusicPlay(rests + " 321", form.hWnd, kihonlong), "Fumen Can not Play ");
+  EXPECT_EQ(form.MusicPlay(rests + " 321", form.Handle(), kihonlong), "Fumen Can not Play ");
   EXPECT_EQ(platform.NowMs(), 94ll * kFumenMostNotes);
 }
 

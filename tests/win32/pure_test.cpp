@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "app/frmvandu.h"
-#include "platform/common/virtual_keys.h"
+#include "app/virtual_keys.h"
 #include "platform/win32/due_time.h"
 #include "platform/win32/window_scale.h"
 #include "tests/win32/screen_platform.h"

@@ -1,4 +1,4 @@
-#include "platform/common/board_view.h"
+#include "app/board_view.h"
 
 #include "app/frmvandu.h"
 

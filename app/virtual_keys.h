@@ -1,6 +1,6 @@
-// The virtual-key codes that key events carry, as the game's home platform
-// numbers its keys. Every layer translates its own key events into these;
-// the game and the question box read nothing else.
+// The virtual-key codes that the game's key events carry: the game's own
+// numbering of the keys (its home platform's). Every layer translates its
+// key events into these; the rules and the question box read nothing else.
 #pragma once
 
 #include <cstdint>
@@ -72,12 +72,6 @@ inline constexpr std::int16_t kAltMask = 4;
 constexpr std::int16_t ShiftMaskOf(bool shift, bool ctrl, bool alt) {
   return static_cast<std::int16_t>((shift ? kShiftMask : 0) | (ctrl ? kCtrlMask : 0) |
                                    (alt ? kAltMask : 0));
-}
-
-// F11 and Alt+Enter switch between the window and the full screen; the key
-// still reaches the game like any other.
-constexpr bool TogglesFullscreen(std::int16_t virtualKey, std::int16_t shift) {
-  return virtualKey == kF11 || (virtualKey == kReturn && (shift & kAltMask) != 0);
 }
 
 }  // namespace vandu::vk
