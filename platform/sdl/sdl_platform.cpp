@@ -318,25 +318,29 @@ bool SdlPlatform::AskYesNo(std::string_view title, std::string_view prompt) {
   PendingEventsHandle();
   Paint();
 
-  QuestionBox box(title, prompt);
-  box.LayoutSet(painter_->LayoutFor(box));
-  for (bool shown = false;; shown = true) {
-    painter_->Paint(form_->View(), &box, exposed_);
-    exposed_ = false;
-    if (!shown && questionShown) questionShown();
-    IdleWork();
-    SDL_Event event;
-    if (!EventWait(event, kPadLookMs)) continue;
-    if (const std::optional<bool> answer = QuestionEventHandle(box, event)) {
-      // A No ends the program with nothing more drawn; after a Yes the box
-      // goes and the board behind it is drawn again.
-      if (*answer) {
-        exposed_ = true;
-        Paint();
-      }
-      return *answer;
-    }
-  }
+  return QuestionAsk(*this, title, prompt);
+}
+
+QuestionLayout SdlPlatform::BoxLayout(const QuestionBox& box) {
+  return painter_->LayoutFor(box);
+}
+
+void SdlPlatform::BoxDraw(const QuestionBox& box, bool first) {
+  painter_->Paint(form_->View(), &box, exposed_);
+  exposed_ = false;
+  if (first && questionShown) questionShown();
+  IdleWork();
+}
+
+std::optional<bool> SdlPlatform::BoxEventWait(QuestionBox& box) {
+  SDL_Event event;
+  if (!EventWait(event, kPadLookMs)) return std::nullopt;
+  return QuestionEventHandle(box, event);
+}
+
+void SdlPlatform::BoxClosed() {
+  exposed_ = true;
+  Paint();
 }
 
 void SdlPlatform::EndProgram() {
@@ -425,13 +429,8 @@ void SdlPlatform::WindowPlace(bool vertical, const Frame& frame) {
   SDL_SetWindowPosition(window_, x, y);
 }
 
-double SdlPlatform::Rnd() {
-  // 53 random bits: uniform in [0, 1), never 1.
-  return static_cast<double>(random_() >> 11) * 0x1.0p-53;
-}
-
 void SdlPlatform::Randomize() {
-  random_.seed(static_cast<std::uint64_t>(MonotonicNowNs()));
+  random_.Seed(static_cast<std::uint64_t>(MonotonicNowNs()));
 }
 
 }  // namespace vandu

@@ -11,11 +11,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <random>
 #include <vector>
 
 #include "app/game_events.h"
+#include "platform/common/question_loop.h"
 #include "platform/common/sleep_chain.h"
+#include "platform/common/uniform_random.h"
 #include "platform/platform.h"
 #include "platform/sdl/gamepads.h"
 #include "platform/sdl/renderer.h"
@@ -30,7 +31,7 @@ namespace vandu {
 // it prints why and exits with status 1 when there is none.
 void DesktopStart();
 
-class SdlPlatform final : public Platform {
+class SdlPlatform final : public Platform, private QuestionScreen {
  public:
   // Opens the window, hidden until Show. Tunes play through `midi`, which
   // must outlive the platform. Prints why and exits when SDL, a display, the
@@ -81,7 +82,7 @@ class SdlPlatform final : public Platform {
   void WindowTopSet(float twips) override;
   void WindowLeftSet(float twips) override;
   void KeyPreviewSet(bool on) override { keyPreview_ = on; }
-  double Rnd() override;
+  double Rnd() override { return random_.Next(); }
   void Randomize() override;
   MidiApi& Midi() override { return midi_; }
 
@@ -104,6 +105,11 @@ class SdlPlatform final : public Platform {
   SDL_Point OuterSize() const;
   // A key or mouse event for the open question box; returns its answer, if any.
   std::optional<bool> QuestionEventHandle(QuestionBox& box, const SDL_Event& event);
+  // QuestionScreen: the box in this window, its events from SDL's queue.
+  QuestionLayout BoxLayout(const QuestionBox& box) override;
+  void BoxDraw(const QuestionBox& box, bool first) override;
+  std::optional<bool> BoxEventWait(QuestionBox& box) override;
+  void BoxClosed() override;
 
   struct KeyInput {
     bool pressed, repeat;
@@ -133,7 +139,7 @@ class SdlPlatform final : public Platform {
   bool moveWhenWindowed_ = false;
   Gamepads pads_;
   bool keyPreview_ = false;
-  std::mt19937_64 random_;
+  UniformRandom random_;
   SleepChain sleepChain_;
   MidiApi& midi_;
   std::function<void()> idleWork_;

@@ -61,13 +61,5 @@ TEST(DueTime, RelativeInHundredsOfNanosecondsNeverEarly) {
   for (const Case& c : cases) EXPECT_EQ(RelativeDueTime(c.now, c.deadline), c.due) << c.deadline;
 }
 
-TEST(ShiftState, EachModifierHasItsBit) {
-  EXPECT_EQ(vk::ShiftMaskOf(false, false, false), 0);
-  EXPECT_EQ(vk::ShiftMaskOf(true, false, false), vk::kShiftMask);
-  EXPECT_EQ(vk::ShiftMaskOf(false, true, false), vk::kCtrlMask);
-  EXPECT_EQ(vk::ShiftMaskOf(false, false, true), vk::kAltMask);
-  EXPECT_EQ(vk::ShiftMaskOf(true, true, true), 7);
-}
-
 }  // namespace
 }  // namespace vandu

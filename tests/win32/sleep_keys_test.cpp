@@ -53,8 +53,8 @@ class WindowSleep : public ::testing::Test {
     window_ = nullptr;
   }
   void SetUp() override {
-    form().StartMode = "";  // a game under way: a key press only sets KeyMove
-    form().KeyMove = 0;
+    StateOf(form()).StartMode = "";  // a game under way: a key press only sets KeyMove
+    StateOf(form()).KeyMove = 0;
   }
   static frmvandu& form() { return window_->form; }
   static Win32Platform& platform() { return window_->platform; }
@@ -77,9 +77,9 @@ TEST_F(WindowSleep, KeysReachTheGameAfterTheSleepInTheirOrder) {
   SleepWith(
       {{WM_KEYDOWN, VK_LEFT, false}, {WM_KEYUP, VK_LEFT, false}, {WM_KEYDOWN, VK_RIGHT, false}},
       200);
-  EXPECT_EQ(form().KeyMove, 0);  // none of them during the sleep
+  EXPECT_EQ(StateOf(form()).KeyMove, 0);  // none of them during the sleep
   platform().DoEvents();
-  EXPECT_EQ(form().KeyMove, 1);  // the press of Right came last
+  EXPECT_EQ(StateOf(form()).KeyMove, 1);  // the press of Right came last
 }
 
 TEST_F(WindowSleep, AltF4EndsTheProgramInTheSleep) {
