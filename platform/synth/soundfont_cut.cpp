@@ -88,6 +88,20 @@ std::optional<Tables> TablesRead(std::span<const std::uint8_t> pdta, std::string
   return tables;
 }
 
+// Whether the indices at `at` of every record, the terminal one included,
+// never go down and stay within `limit`: then no two records' zones (or a
+// zone's generators) overlap, and the cut can never be larger than the
+// tables it came from.
+bool InOrder(const Table& t, std::size_t at, std::size_t limit) {
+  std::size_t last = 0;
+  for (std::size_t i = 0; i <= t.Count(); ++i) {
+    const std::size_t index = U16(t.Record(i) + at);
+    if (index < last || index > limit) return false;
+    last = index;
+  }
+  return true;
+}
+
 // One level of the tables: presets with their zones naming instruments, or
 // instruments with their zones naming samples.
 struct Level {
@@ -247,6 +261,18 @@ std::optional<std::vector<std::uint8_t>> PresetTablesCut(std::span<const std::ui
   const std::optional<Tables> read = TablesRead(pdta, why);
   if (!read) return refuse(why);
   const Tables& t = *read;
+  const struct {
+    Chunk table;
+    std::size_t at;
+    Chunk indexed;
+  } indices[] = {{kPhdr, kPresetBagAt, kPbag},     {kPbag, 0, kPgen}, {kPbag, kBagModAt, kPmod},
+                 {kInst, kInstrumentBagAt, kIbag}, {kIbag, 0, kIgen}, {kIbag, kBagModAt, kImod}};
+  for (const auto& i : indices) {
+    if (!InOrder(t[i.table], i.at, t[i.indexed].Count())) {
+      return refuse(std::string("the ") + kChunks[i.table].id + " table's indices into the " +
+                    kChunks[i.indexed].id + " table run backwards or past it");
+    }
+  }
 
   std::vector<std::size_t> presets;
   for (std::size_t p = 0; p < t[kPhdr].Count(); ++p) {

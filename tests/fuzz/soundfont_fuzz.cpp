@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -21,33 +22,38 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
+// Aborts, naming the check, when it fails.
+#define REQUIRE(ok)                                             \
+  do {                                                          \
+    if (!(ok)) {                                                \
+      std::fprintf(stderr, "soundfont_fuzz: %s failed\n", #ok); \
+      std::abort();                                             \
+    }                                                           \
+  } while (false)
 
 // The bytes as a file in memory, and the view's bytes of it (nothing when it
 // is refused).
 std::unique_ptr<Bytes> Viewed(const std::uint8_t* data, std::size_t size) {
   const int fd = memfd_create("soundfont", 0);
-  Require(fd >= 0);
+  REQUIRE(fd >= 0);
   for (std::size_t done = 0; done < size;) {
     const ssize_t n = write(fd, data + done, size - done);
-    Require(n > 0);
+    REQUIRE(n > 0);
     done += static_cast<std::size_t>(n);
   }
   std::unique_ptr<Bytes> out;
   std::string why;
   if (const std::unique_ptr<vandu::SoundfontView> view =
           vandu::SoundfontView::Open("/proc/self/fd/" + std::to_string(fd), 0, 0, &why)) {
-    Require(view->Size() >= 0 && static_cast<std::size_t>(view->Size()) <= size);
+    REQUIRE(view->Size() >= 0 && static_cast<std::size_t>(view->Size()) <= size);
     out = std::make_unique<Bytes>(static_cast<std::size_t>(view->Size()));
-    Require(view->Read(0, out->data(), view->Size()));
+    REQUIRE(view->Read(0, out->data(), view->Size()));
     // Nothing past the end, and the last byte alone.
     std::uint8_t byte = 0;
-    Require(!view->Read(view->Size(), &byte, 1));
-    if (view->Size() > 0) Require(view->Read(view->Size() - 1, &byte, 1) && byte == out->back());
+    REQUIRE(!view->Read(view->Size(), &byte, 1));
+    if (view->Size() > 0) REQUIRE(view->Read(view->Size() - 1, &byte, 1) && byte == out->back());
   } else {
-    Require(!why.empty());
+    REQUIRE(!why.empty());
   }
   close(fd);
   return out;
@@ -61,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::unique_ptr<Bytes> once = Viewed(data + 1, size - 1);
     if (once) {
       const std::unique_ptr<Bytes> twice = Viewed(once->data(), once->size());
-      Require(twice && *twice == *once);
+      REQUIRE(twice && *twice == *once);
     }
     return 0;
   }
@@ -72,11 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string why;
   const std::optional<Bytes> cut = vandu::PresetTablesCut(pdta, 0, 0, sampleDataBytes, &why);
   if (!cut) {
-    Require(!why.empty());
+    REQUIRE(!why.empty());
     return 0;
   }
-  Require(cut->size() <= pdta.size());
+  REQUIRE(cut->size() <= pdta.size());
   const std::optional<Bytes> again = vandu::PresetTablesCut(*cut, 0, 0, sampleDataBytes);
-  Require(again && *again == *cut);
+  REQUIRE(again && *again == *cut);
   return 0;
 }

@@ -246,10 +246,24 @@ TEST(PresetTablesCut, RefusesTablesItCannotFollowAndSaysWhy) {
   cases.push_back({"a sample past the table", t, "an instrument's zones name records past"});
   t = SmallFont();
   t.chunk["phdr"][2 * 38 + 24] = 9;  // the piano's zones end past the bags
-  cases.push_back({"zones past the bags", t, "a preset's zones name records past"});
+  cases.push_back({"zones past the bags", t,
+                   "the phdr table's indices into the pbag table run backwards or past it"});
   t = SmallFont();
   t.chunk["ibag"][3 * 4] = 1;  // the piano's first zone's generators run backwards
-  cases.push_back({"generators running backwards", t, "an instrument's zones name records past"});
+  cases.push_back({"generators running backwards", t,
+                   "the ibag table's indices into the igen table run backwards or past it"});
+  t = SmallFont();
+  // Two pianos whose zones are the same bags: each copy would be written
+  // out again, so that many such presets could make the cut far larger than
+  // the font.
+  t.chunk["phdr"][20] = 0;  // strings become a piano on the piano's zones
+  t.chunk["phdr"][24] = 1;
+  t.chunk["phdr"][38 + 20] = 5;  // the piano becomes program 5 on none
+  t.chunk["phdr"][38 + 24] = 3;
+  t.chunk["phdr"][2 * 38 + 22] = 0;  // the drums become a piano on the piano's zones
+  t.chunk["phdr"][2 * 38 + 24] = 1;
+  cases.push_back({"two presets on the same zones", t,
+                   "the phdr table's indices into the pbag table run backwards or past it"});
   // The piano's samples end at 900 points; the drums' at 100 do not count.
   cases.push_back({"a sample past the sample data", SmallFont(),
                    "a sample lies outside the sample data", "", 0, 2 * 899});
