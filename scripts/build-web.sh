@@ -40,12 +40,19 @@ site="$out/site"
 rm -rf "$site"
 mkdir -p "$site"
 synth=platform/web/node_modules/js-synthesizer
-cp platform/web/page/index.html platform/web/page/vandu-page.js platform/web/page/vandu-synth-worklet.js "$site/"
+page=platform/web/page
+cp "$page/index.html" "$page/messages.js" "$page/vandu-page.js" "$page/offline.js" \
+  "$page/vandu-synth-worklet.js" "$page/manifest.webmanifest" "$page/sw.js" "$site/"
 cp "$out/page/vandu.js" "$out/page/vandu.wasm" "$site/"
 cp "$synth/externals/libfluidsynth-2.4.6.js" "$site/"
 # Without its source map, which the page does not ship.
 grep -v '^//# sourceMappingURL=' "$synth/dist/js-synthesizer.worklet.min.js" >"$site/js-synthesizer.worklet.min.js"
 python3 res/icon_export.py --format png --size 32 --out "$site/favicon.png" res/icon.txt
+# The installed web app's icons: a phone's home screen, its launcher's mask.
+for size in 192 512; do
+  python3 res/icon_export.py --format png --size $size --out "$site/icon-$size.png" res/icon.txt
+done
+python3 res/icon_export.py --format png --size 512 --maskable --out "$site/icon-maskable-512.png" res/icon.txt
 # The soundfont cut down to the one piano the game plays, with libinstpatch.
 c++ -std=c++20 -O2 -DGLIB_DISABLE_DEPRECATION_WARNINGS \
   $(pkg-config --cflags libinstpatch-1.0 | sed 's/-I/-isystem /g') \
@@ -64,5 +71,7 @@ c++ -std=c++20 -O2 -DGLIB_DISABLE_DEPRECATION_WARNINGS \
   cat /usr/share/doc/timgm6mb-soundfont/copyright
   echo
   cat /usr/share/common-licenses/GPL-2
-} >"$site/LICENSES"
+} >"$site/LICENSES.txt"
+# Last: the service worker lists every file above with its hash, and the build's version.
+echo "build-web: site build $(python3 platform/web/site_stamp.py "$site")"
 echo "build-web: the page is in $site ($(du -sh "$site" | cut -f1)); scripts/serve-web.sh serves it"

@@ -1,28 +1,31 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing VANDU need,
 # when any is missing. Safe to run again: it does nothing when all are there.
-#   install-deps.sh [--test] [--package] [--web] [--web-test] [--windows]
-#   also what the tests, packaging, the browser page, its tests or the
-#   Windows build need
+#   install-deps.sh [--test] [--package] [--web] [--web-test] [--windows] [--measure]
+#   without a flag only what building and playing the game needs; each flag
+#   adds what the tests, packaging, the browser page, its tests, the Windows
+#   build or the measuring scripts need
 set -euo pipefail
 
+# What building and playing the game needs: the compiler, CMake, the
+# libraries, the Japanese font and a soundfont.
 packages=(
   build-essential cmake ninja-build pkg-config python3
-  libgtest-dev libgmock-dev
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev libasound2-dev fonts-ipafont-gothic
   libfluidsynth-dev libglib2.0-dev timgm6mb-soundfont
-  lowdown
 )
 for flag in "$@"; do
   case "$flag" in
     --test)
+      # GoogleTest, and lowdown for the man pages the tests check.
+      packages+=(libgtest-dev libgmock-dev lowdown)
       packages+=(xvfb xdotool x11-utils openbox imagemagick sox)
       # The fuzz targets: clang with libFuzzer (in its runtime package).
       packages+=(clang libclang-rt-14-dev)
       # The installed files' and the package's checkers.
       packages+=(desktop-file-utils appstream groff-base man-db dpkg-dev file lintian)
       ;;
-    --package) packages+=(dpkg-dev file) ;;  # dpkg-buildflags, dpkg-shlibdeps
+    --package) packages+=(lowdown dpkg-dev file) ;;  # the man pages, dpkg-buildflags, dpkg-shlibdeps
     # The measuring scripts of docs/performance.md: the test tools and perf.
     --measure) packages+=(xvfb xdotool x11-utils imagemagick linux-perf) ;;
     # The browser page: emscripten (which brings Debian's node where none
@@ -59,6 +62,7 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo="sudo"
 fi
 echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Through env, so that sudo, which resets the environment, passes it on.
+apt=($sudo env DEBIAN_FRONTEND=noninteractive apt-get)
+"${apt[@]}" update -q
+"${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"

@@ -5,6 +5,7 @@
 
 #include "app/virtual_keys.h"
 #include "platform/common/precise_clock.h"
+#include "platform/win32/box_keys.h"
 #include "platform/win32/resource_ids.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/window_scale.h"
@@ -44,14 +45,20 @@ bool CloseKey(const MSG& msg) {
   return msg.message == WM_SYSKEYDOWN && msg.wParam == VK_F4 && (HIWORD(msg.lParam) & KF_ALTDOWN);
 }
 
-// The message box's filter: a key held down from the game goes on repeating
-// into the box, and an arrow's repeats move the focus between Yes and No, so
-// a Return after them could answer No. The box takes fresh presses only.
-LRESULT CALLBACK BoxRepeatsDrop(int code, WPARAM w, LPARAM l) {
+// The message box's filter: the keys it may see (box_keys.h).
+LRESULT CALLBACK BoxKeysFilter(int code, WPARAM w, LPARAM l) {
   const auto* msg = reinterpret_cast<const MSG*>(l);
-  if (code == MSGF_DIALOGBOX && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) &&
-      (HIWORD(msg->lParam) & KF_REPEAT)) {
-    return 1;  // the box skips it
+  if (code == MSGF_DIALOGBOX && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN)) {
+    switch (BoxKeyActionOf(static_cast<std::int16_t>(msg->wParam),
+                           (HIWORD(msg->lParam) & KF_REPEAT) != 0)) {
+      case BoxKeyAction::Drop:
+        return 1;  // the box skips it
+      case BoxKeyAction::AnswerNo:
+        PostMessageW(GetAncestor(msg->hwnd, GA_ROOT), WM_COMMAND, IDNO, 0);
+        return 1;
+      case BoxKeyAction::Pass:
+        break;
+    }
   }
   return CallNextHookEx(nullptr, code, w, l);
 }
@@ -216,13 +223,13 @@ void Win32Platform::DoEvents() {
 
 bool Win32Platform::AskYesNo(std::string_view title, std::string_view prompt) {
   // Keys that were waiting before the box opened still belong to the
-  // window (pressed during the tune, an arrow would move the box's focus);
-  // then the board as it stands behind the box.
+  // window: pressed during the eaten picture or the tune, they never reach
+  // the box. Then the board as it stands behind the box.
   PendingEventsHandle();
   Refresh();
   UpdateWindow(window_);
   const std::wstring text = MessageTextOf(prompt), caption = WideOf(title);
-  HHOOK filter = SetWindowsHookExW(WH_MSGFILTER, BoxRepeatsDrop, nullptr, GetCurrentThreadId());
+  HHOOK filter = SetWindowsHookExW(WH_MSGFILTER, BoxKeysFilter, nullptr, GetCurrentThreadId());
   // Yes and No, Yes the default, and no icon: the box is all text.
   const int answer = MessageBoxW(window_, text.c_str(), caption.c_str(), MB_YESNO | MB_DEFBUTTON1);
   if (filter) UnhookWindowsHookEx(filter);

@@ -577,13 +577,20 @@ INSTANTIATE_TEST_SUITE_P(
                       PadQuestionCase{"BackIsNo", SDL_CONTROLLER_BUTTON_BACK, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(Cases, DesktopQuestionTest,
-                         ::testing::Values(QuestionCase{"Return", {SDLK_RETURN}, true},
-                                           QuestionCase{
-                                               "TabThenSpace", {SDLK_TAB, SDLK_SPACE}, false},
-                                           QuestionCase{"Escape", {SDLK_ESCAPE}, false},
-                                           QuestionCase{"Y", {SDLK_y}, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DesktopQuestionTest,
+    ::testing::Values(QuestionCase{"Return", {SDLK_RETURN}, true},
+                      QuestionCase{"TabThenSpace", {SDLK_TAB, SDLK_SPACE}, false},
+                      QuestionCase{"Escape", {SDLK_ESCAPE}, false},
+                      QuestionCase{
+                          "ArrowsThenReturn",
+                          {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RETURN},
+                          true},
+                      QuestionCase{"TabThenArrowsThenSpace",
+                                   {SDLK_TAB, SDLK_RIGHT, SDLK_LEFT, SDLK_DOWN, SDLK_SPACE},
+                                   false},
+                      QuestionCase{"Y", {SDLK_y}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DesktopTest, EatenGameOverAnsweredYesBringsAFreshBoardWithTheBestScore) {
   form_.Form_Load();
@@ -592,8 +599,14 @@ TEST_F(DesktopTest, EatenGameOverAnsweredYesBringsAFreshBoardWithTheBestScore) {
   form_.TileDraw(860, Tile::Snake);  // waiting in the base door, above the man
   state_.Points = 70;
   midi_.devices = 1;
+  // Still steering into the box: the held Up repeats, other arrows are
+  // pressed; none of them moves the focus off Yes.
   platform_.questionShown = [] {
-    Push({KeyEvent(true, SDLK_RETURN), KeyEvent(false, SDLK_RETURN)});
+    SDL_Event repeat = KeyEvent(true, SDLK_UP);
+    repeat.key.repeat = 1;
+    Push({repeat, KeyEvent(true, SDLK_RIGHT), KeyEvent(false, SDLK_RIGHT),
+          KeyEvent(true, SDLK_LEFT), KeyEvent(false, SDLK_LEFT), KeyEvent(true, SDLK_DOWN),
+          KeyEvent(false, SDLK_DOWN), KeyEvent(true, SDLK_RETURN), KeyEvent(false, SDLK_RETURN)});
   };
 
   form_.Timer1_Timer();

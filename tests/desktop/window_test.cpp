@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -403,6 +404,39 @@ TEST_F(WindowTest, FirstKeyRemovesTheBannerAndHeldUpClimbsTheCentreShaft) {
       30s);
   Xdotool("keyup Up");
   EXPECT_TRUE(climbed) << "the man did not reach row 15";
+}
+
+// The question box's face colour: many of its pixels show that it is open.
+bool BoxShown(const std::vector<std::uint32_t>& p) {
+  return std::count(p.begin(), p.end(), 0xD4D0C8u) > 1000;
+}
+
+TEST_F(WindowTest, ArrowsInTheQuestionLeaveYesSoReturnBringsAFreshBoard) {
+  // Up the centre shaft to row 3, then wait there until a snake comes down
+  // it: onto the man, or past him into the base.
+  Xdotool("keydown Up");
+  const bool top = WaitFor(
+      [&] {
+        const std::vector<std::uint32_t> p = Screenshot();
+        return !p.empty() && (CellShows(p, 3 * 40 + 20, 80) || BoxShown(p));
+      },
+      40s);
+  Xdotool("keyup Up");
+  ASSERT_TRUE(top) << "the man did not reach row 3";
+  ASSERT_TRUE(WaitFor([&] { return BoxShown(Screenshot()); }, 60s)) << "no question";
+  // Still steering: every arrow, an odd number of presses, then Return.
+  for (const char* key : {"Left", "Right", "Up", "Down", "Right"})
+    Xdotool(std::string("key ") + key);
+  Xdotool("key Return");
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const std::vector<std::uint32_t> p = Screenshot();
+        return !p.empty() && !BoxShown(p) && BannerGreen(p) > 100 && CellShows(p, 900, 80);
+      },
+      20s))
+      << "no fresh board after Return";
+  int status = -1;
+  EXPECT_EQ(waitpid(game_, &status, WNOHANG), 0) << "the program ended";
 }
 
 TEST_F(WindowTest, ClassIsTheOneTheDesktopEntryNames) {

@@ -53,6 +53,19 @@ if [ "$(id -u)" -ne 0 ]; then  # root reads whatever the mode says
 fi
 expect "two scripts" 2 '^usage: vandu-sim \[SCRIPT\]$' "$sim" a b
 
+# --help and -h: the usage on standard output, nothing on standard error, status 0.
+for flag in --help -h; do
+  out=$("$sim" "$flag" 2>"$work/help.err")
+  status=$?
+  if [ "$status" -ne 0 ] || [ -s "$work/help.err" ] || [ "$(head -n 1 <<<"$out")" != "usage: vandu-sim [SCRIPT]" ] ||
+    ! grep -q '37 left, 38 up, 39 right, 40 down, 90 Z' <<<"$out"; then
+    echo "FAIL $flag: status $status, stdout: $out"
+    failures=$((failures + 1))
+  else
+    echo "ok   $flag"
+  fi
+done
+
 # A short trace fails when it is flushed at the end, a long one on the way.
 printf 'rnd 0 0.04 0.08 0.12 0.16 0.2\nstart\nboard\n' >"$work/short.vsim"
 printf 'rnd 0 0.04 0.08 0.12 0.16 0.2\nstart\n' >"$work/long.vsim"

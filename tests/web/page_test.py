@@ -73,11 +73,11 @@ def start_pictures():
 # ---- the page ---------------------------------------------------------------
 
 class Server:
-    """python3 -m http.server on 127.0.0.1, on a port the system picks."""
+    """The page's server (platform/web/serve.py) on 127.0.0.1, on a port the system picks."""
 
     def __init__(self, folder):
         self.process = subprocess.Popen(
-            [sys.executable, "-u", "-m", "http.server", "--bind", "127.0.0.1", "0"], cwd=folder,
+            [sys.executable, "-u", os.path.join(ROOT, "platform", "web", "serve.py"), folder, "0"],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         line = self.process.stdout.readline()  # "Serving HTTP on 127.0.0.1 port N ..."
         self.port = int(line.split(" port ")[1].split()[0])
@@ -86,12 +86,13 @@ class Server:
     def stop(self):
         self.process.terminate()
         self.process.wait(timeout=10)
+        self.process.stdout.close()
 
 
-def browser(autoplay, size=(900, 600)):
+def browser(autoplay, size=(900, 600), args=()):
     options = webdriver.ChromeOptions()
     for arg in ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                f"--window-size={size[0]},{size[1]}", "--no-first-run"]:
+                f"--window-size={size[0]},{size[1]}", "--no-first-run", *args]:
         options.add_argument(arg)
     if autoplay:
         options.add_argument("--autoplay-policy=no-user-gesture-required")
@@ -376,6 +377,10 @@ class GameOverTest(PageTest):
         self.until(lambda: self.picture()[y - 11:y + 12] != p[y - 11:y + 12], "Yes pushed in")
         ActionChains(self.driver).move_by_offset(0, 60).release().perform()
         self.until(lambda: self.picture()[y - 11:y + 12] == p[y - 11:y + 12], "Yes raised again")
+        self.assertTrue(self.box_open())
+        # Still steering: arrows (an odd number) leave the focus on Yes.
+        for key in [Keys.RIGHT, Keys.LEFT, Keys.DOWN, Keys.UP, Keys.RIGHT]:
+            self.press(key)
         self.assertTrue(self.box_open())
         self.press(Keys.RETURN)
         self.until(lambda: not self.box_open(), "the box to close")

@@ -7,12 +7,33 @@
 
 #include "app/frmvandu.h"
 #include "app/virtual_keys.h"
+#include "platform/win32/box_keys.h"
 #include "platform/win32/due_time.h"
 #include "platform/win32/window_scale.h"
 #include "tests/win32/screen_platform.h"
 
 namespace vandu {
 namespace {
+
+TEST(BoxKeys, OnlyTheBoxsOwnKeysReachIt) {
+  struct Case {
+    std::int16_t key;
+    bool repeat;
+    BoxKeyAction action;
+  };
+  const Case cases[] = {
+      {vk::kLeft, false, BoxKeyAction::Drop},  {vk::kUp, false, BoxKeyAction::Drop},
+      {vk::kRight, false, BoxKeyAction::Drop}, {vk::kDown, false, BoxKeyAction::Drop},
+      {vk::kTab, true, BoxKeyAction::Drop},    {vk::kReturn, true, BoxKeyAction::Drop},
+      {vk::kTab, false, BoxKeyAction::Pass},   {vk::kReturn, false, BoxKeyAction::Pass},
+      {vk::kSpace, false, BoxKeyAction::Pass}, {vk::kY, false, BoxKeyAction::Pass},
+      {vk::kN, false, BoxKeyAction::Pass},     {vk::kEscape, false, BoxKeyAction::AnswerNo},
+      {vk::kEscape, true, BoxKeyAction::Drop}, {vk::kHome, false, BoxKeyAction::Pass},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BoxKeyActionOf(c.key, c.repeat), c.action) << c.key << (c.repeat ? " repeat" : "");
+  }
+}
 
 TEST(WholeScale, GrowsOnlyByWholeFactors) {
   const std::pair<int, int> cases[] = {{72, 1},  {96, 1},  {120, 1}, {144, 1},

@@ -8,8 +8,9 @@
 Checks the window (title, client size, centring), the start board cell by
 cell against the Linux build's cell pixels, the first key and the climb up
 the centre shaft, a game over with the system's message box answered Yes
-(Return, with a key held from the game repeating into the box; a fresh board
-with the best score) and then No (N; exit status 0), and a close of the
+(Return, with a key held from the game repeating into the box and arrows
+pressed in it; a fresh board with the best score) and then No (N, and Escape
+in another game; exit status 0), and a close of the
 window (exit status 0), by the window manager and by Alt+F4 as keys the
 program gets, also in the middle of the eaten picture's pause (ends at once,
 never asks); and runs the layer's own tests that need a real window. The
@@ -213,10 +214,10 @@ class Game:
         up a release the X server never sees: the key would go on repeating.)"""
         self.session.run(["xdotool", action, *keys])
 
-    def answer(self, box, key):
-        """Presses `key` as the player would, in the box, which has the focus."""
+    def answer(self, box, *keys):
+        """Presses `keys` as the player would, in the box, which has the focus."""
         self.session.run(["xdotool", "windowactivate", "--sync", box[0]], check=False)
-        self.session.run(["xdotool", "key", key])
+        self.session.run(["xdotool", "key", *keys])
 
     def ended(self, seconds):
         try:
@@ -372,12 +373,14 @@ class WindowTest(GameCase):
             self.game.keys("keyup", "Up")
 
     def test_game_over_asks_yes_plays_again_no_ends(self):
-        # Tab moves a box's focus like an arrow and moves nothing in the game.
+        # Tab moves a box's focus and moves nothing in the game.
         box, before = self.game_over(walk=False, hold="Tab")
         self.assertEqual(self.session.run(["xdotool", "getwindowname", box[0]]).strip(), b"VANDU")
         # The final score's pixels, shown one row lower than the best score's.
         score = [self.game.pixel(before, x, y) for y in range(16, 32) for x in range(416, 480)]
         self.key_held_into_the_box_leaves_its_focus(box)
+        # Still steering: fresh arrow presses (an odd number) leave Yes focused.
+        self.game.answer(box, "Left", "Right", "Up", "Down", "Left")
         self.game.answer(box, "Return")
         self.assertTrue(wait_for(lambda: not self.game.window_find(main=False), 10),
                         "the box stayed")
@@ -389,6 +392,12 @@ class WindowTest(GameCase):
 
         box, _ = self.game_over(walk=False)
         self.game.answer(box, "n")
+        self.assertEqual(self.game.ended(10), 0)
+
+    def test_escape_answers_no(self):
+        # The system's Yes/No box has no Cancel for Escape; the filter answers No.
+        box, _ = self.game_over(walk=False)
+        self.game.answer(box, "Escape")
         self.assertEqual(self.game.ended(10), 0)
 
     def key_held_into_the_box_leaves_its_focus(self, box):

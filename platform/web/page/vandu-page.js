@@ -22,6 +22,8 @@
 
   const canvas = document.getElementById('canvas');
   const hint = document.getElementById('hint');
+  const message = document.getElementById('message');
+  const messages = window.vanduMessages;
   const context = canvas.getContext('2d', { alpha: false });
   const textCanvas = document.createElement('canvas');
   const textContext = textCanvas.getContext('2d', { willReadFrequently: true });
@@ -37,6 +39,10 @@
     wake: null,
     gateKey: 0,
     ended: false,
+    // The start gesture came; a newer build of the site is taking over
+    // (offline.js), so the page is about to reload and does not start.
+    started: false,
+    replacing: false,
     // What the page measured and heard, for the tests and docs/performance.md.
     gateFrameMs: null,
     runtimeReadyMs: null,
@@ -213,12 +219,13 @@
   }
 
   // The largest whole number of device pixels per game pixel that fits,
-  // so every game pixel is an equal square; black around it.
+  // so every game pixel is an equal square; black around it. A window too
+  // small for one device pixel each shows the board smaller, whole.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
-    const room = window.innerHeight - hint.offsetHeight - 8;
-    const scale = Math.max(1, Math.floor(Math.min(window.innerWidth * ratio / kWidth,
-                                                  room * ratio / kHeight)));
+    const room = window.innerHeight - hint.offsetHeight - message.offsetHeight - 8;
+    const fitting = Math.min(window.innerWidth * ratio / kWidth, room * ratio / kHeight);
+    const scale = fitting >= 1 ? Math.floor(fitting) : Math.max(fitting, 0.1);
     canvas.style.width = `${kWidth * scale / ratio}px`;
     canvas.style.height = `${kHeight * scale / ratio}px`;
   }
@@ -246,6 +253,7 @@
     const audio = new AudioContext({ latencyHint: 'interactive' });
     page.audio = audio;
     page.sampleRate = audio.sampleRate;
+    if (!audio.audioWorklet) throw new Error('this browser gives the page no audio worklet');
     audio.resume();
     for (const module of kSynthModules) await audio.audioWorklet.addModule(module);
     const node = new AudioWorkletNode(audio, 'vandu-synth',
@@ -276,6 +284,7 @@
       () => { page.synthReadyMs = performance.now(); },
       (e) => {
         page.synthFailure = String(e);
+        messages.synthFailed(e.message || String(e));
         page.synth = null;
         if (page.audio) page.audio.close();
         page.audio = null;
@@ -292,8 +301,9 @@
   // The first click or key allows sound; it starts the program and is not
   // one of the game's keys.
   function gateOpen(e) {
-    if (started) return;
+    if (started || page.replacing) return;
     started = true;
+    page.started = true;
     if (e.type === 'keydown') {
       page.gateKey = e.keyCode;
       e.preventDefault();
@@ -326,6 +336,10 @@
     canvas,
     vanduPage: page,
     noInitialRun: true,
+    // Before the program runs, an abort is its WebAssembly failing to load.
+    onAbort(what) {
+      if (!runtimeReady) messages.programFailed('vandu.wasm', `could not be loaded (${what})`);
+    },
     onRuntimeInitialized() {
       runtimeReady = true;
       page.runtimeReadyMs = performance.now();
