@@ -36,6 +36,8 @@ class FumenReader {
  public:
   explicit FumenReader(std::string_view utf8) : utf8_(utf8) {}
   bool AtEnd() const { return at_ == utf8_.size(); }
+  // The byte the next character starts at.
+  std::size_t At() const { return at_; }
   // The next character; only while not AtEnd.
   char32_t Next() {
     const auto lead = static_cast<unsigned char>(utf8_[at_]);
