@@ -21,7 +21,7 @@ tests/win32/wine-prefix.sh "$VANDU_WINEPREFIX"
   server=$!
   trap 'wineserver -k || true; wait $server || true' EXIT
   "$build/wine-run.sh" cmd /c exit </dev/null >/dev/null 2>&1
-  ctest --test-dir "$build" --output-on-failure -j "${VANDU_JOBS:-6}" --timeout 120
+  ctest --test-dir "$build" --output-on-failure -j "${VANDU_JOBS:-$(nproc)}" --timeout 120
 )
 
 # The window, with a wineserver of its own that starts on its X server.

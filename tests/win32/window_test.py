@@ -30,22 +30,13 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from screen_tests import (BANNER, BLACK, CELL, GREEN, PICTURE_H, PICTURE_W,  # noqa: E402
+                          XSession, count_in, start_pictures, wait_for)
+
 SCREEN_W, SCREEN_H = 1280, 1024
-PICTURE_W, PICTURE_H = 640, 400
-CELL = 16
-GREEN, BLACK = (0, 255, 0), (0, 0, 0)
 MAN, EARTH, SNAKE = 80, 180, 140
 ARGS = None
-
-
-def wait_for(condition, seconds, step=0.05):
-    """The condition's first true value within the deadline, else None."""
-    end = time.monotonic() + seconds
-    while True:
-        value = condition()
-        if value or time.monotonic() >= end:
-            return value or None
-        time.sleep(step)
 
 
 def masks_read(path):
@@ -55,20 +46,6 @@ def masks_read(path):
     for k in range(0, len(lines), CELL + 1):
         masks[int(lines[k])] = [[c == "#" for c in row] for row in lines[k + 1:k + 1 + CELL]]
     return masks
-
-
-def start_board(sim):
-    """{cell: picture} of the start board, from the Linux vandu-sim."""
-    out = subprocess.run([sim], input="start\npictures\n", check=True, capture_output=True,
-                         text=True).stdout
-    board = {}
-    for line in out.splitlines():
-        row, _, codes = line.partition(" ")
-        if not row.isdigit() or len(codes) != 40:
-            continue
-        for column, code in enumerate(codes):
-            board[int(row) * 40 + column] = 0 if code == "." else (ord(code) - ord("a") + 1) * 10
-    return board
 
 
 def openbox_config(alt_f4):
@@ -83,43 +60,16 @@ def openbox_config(alt_f4):
     return config
 
 
-class Session:
+class Session(XSession):
     """Xvfb on a free display with openbox on it, and one wineserver."""
 
     def __init__(self, prefix, wm_alt_f4=True):
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
-             "-nolisten", "tcp"], pass_fds=[write], stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = b""
-        while not number.endswith(b"\n"):  # the number and the newline come apart
-            c = os.read(read, 1)
-            if not c:
-                break
-            number += c
-        os.close(read)
-        if not number.strip():
-            raise RuntimeError("Xvfb did not start")
-        self.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
-        self.config = tempfile.NamedTemporaryFile("w", suffix=".xml")
-        self.config.write(openbox_config(wm_alt_f4))
-        self.config.flush()
-        self.wm = subprocess.Popen(["openbox", "--config-file", self.config.name], env=self.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if not wait_for(lambda: b"window id" in self.run(
-                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False), 60):
-            raise RuntimeError("openbox did not start")
+        super().__init__(SCREEN_W, SCREEN_H, openbox_config(wm_alt_f4))
         self.env["WINEPREFIX"] = self.env["VANDU_WINEPREFIX"] = prefix
         self.env["WINEDEBUG"] = "-all"
         self.server = subprocess.Popen(["wineserver", "--foreground", "--persistent"],
                                        env=self.env, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
-
-    def run(self, argv, check=True, timeout=30):
-        return subprocess.run(argv, env=self.env, check=check, capture_output=True,
-                              timeout=timeout).stdout
 
     def end(self):
         # The server's -k ends the session's Wine processes, itself last.
@@ -127,10 +77,7 @@ class Session:
         if self.server.poll() is None:
             self.server.terminate()
         self.server.wait(10)
-        for p in (self.wm, self.xvfb):
-            p.terminate()
-            p.wait(10)
-        self.config.close()
+        super().end()
 
 
 class Game:
@@ -195,11 +142,8 @@ class Game:
                     return False
         return True
 
-    def green_in(self, shot, x0, y0, x1, y1):
-        return sum(self.pixel(shot, x, y) == GREEN for y in range(y0, y1) for x in range(x0, x1))
-
     def banner_green(self, shot):
-        return self.green_in(shot, 96, 32, 416, 48)
+        return count_in(lambda x, y: self.pixel(shot, x, y), BANNER, lambda rgb: rgb == GREEN)
 
     def shows(self, condition, seconds):
         """The first screenshot within the deadline that meets the condition."""
@@ -354,7 +298,7 @@ class WindowTest(GameCase):
             if 166 <= cell <= 191:  # the entry row's random snakes
                 snake = self.game.cell_shows(shot, cell, SNAKE)
                 snakes += snake
-                self.assertTrue(snake or self.game.cell_shows(shot, cell, 0), f"cell {cell}")
+                self.assertTrue(snake or self.game.cell_shows(shot, cell, None), f"cell {cell}")
             else:
                 self.assertTrue(self.game.cell_shows(shot, cell, picture),
                                 f"cell {cell} picture {picture}")
@@ -367,7 +311,7 @@ class WindowTest(GameCase):
             self.assertTrue(self.game.shows(lambda s: self.game.banner_green(s) == 0, 5),
                             "banner still shown")
             self.assertTrue(self.game.shows(
-                lambda s: self.game.cell_shows(s, 900, 0) and
+                lambda s: self.game.cell_shows(s, 900, None) and
                 self.game.cell_shows(s, 15 * 40 + 20, MAN), 10), "the man did not reach row 15")
         finally:
             self.game.keys("keyup", "Up")
@@ -467,7 +411,7 @@ def main():
     parser.add_argument("--window-tests", help="the layer's window tests (a GoogleTest program)")
     ARGS, rest = parser.parse_known_args()
     ARGS.mask_table = masks_read(ARGS.masks)
-    ARGS.board = start_board(ARGS.sim)
+    ARGS.board = start_pictures([ARGS.sim])
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
 
 
