@@ -384,13 +384,20 @@ class AltF4Test(GameCase):
 
 
 class WindowLayerTest(unittest.TestCase):
-    """The Windows layer's tests that need a real window, in a session."""
+    """Windows programs of the layer's that need a real window, in a session:
+    its own tests, and a start-up that cannot go on, which is told in a box
+    titled VANDU (for the player who started it from Explorer) and on
+    standard error."""
 
-    def test_window_tests_pass(self):
-        if not ARGS.window_tests:
-            self.skipTest("no --window-tests")
+    def session_for(self, program, option):
+        if not program:
+            self.skipTest(f"no {option}")
         session = Session(ARGS.prefix)
         self.addCleanup(session.end)
+        return session
+
+    def test_window_tests_pass(self):
+        session = self.session_for(ARGS.window_tests, "--window-tests")
         # Into a file, not a pipe: Wine's services, started by the session's
         # first program, would hold a pipe open after the tests have ended.
         with tempfile.TemporaryFile("w+") as out:
@@ -400,16 +407,8 @@ class WindowLayerTest(unittest.TestCase):
             out.seek(0)
             self.assertEqual(status, 0, out.read())
 
-
-class StartFailureTest(unittest.TestCase):
-    """A start-up that cannot go on is told in a box titled VANDU, for the
-    player who started the program from Explorer, and on standard error."""
-
-    def test_the_reason_is_in_a_box_and_on_standard_error(self):
-        if not ARGS.start_failure:
-            self.skipTest("no --start-failure")
-        session = Session(ARGS.prefix)
-        self.addCleanup(session.end)
+    def test_a_start_up_failure_is_told_in_a_box_and_on_standard_error(self):
+        session = self.session_for(ARGS.start_failure, "--start-failure")
         with tempfile.TemporaryFile("w+") as err:
             process = subprocess.Popen([ARGS.wine, ARGS.start_failure], env=session.env,
                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
