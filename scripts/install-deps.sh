@@ -24,8 +24,9 @@ for flag in "$@"; do
       packages+=(clang libclang-rt-14-dev)
       # The installed files' and the package's checkers.
       packages+=(desktop-file-utils appstream groff-base man-db dpkg-dev file lintian)
-      # The page's soundfont tool, built and tested with the rest.
-      packages+=(libinstpatch-dev)
+      # The page's soundfont tool, built and tested with the rest; the
+      # format check.
+      packages+=(libinstpatch-dev clang-format)
       ;;
     --package) packages+=(lowdown dpkg-dev file) ;;  # the man pages, dpkg-buildflags, dpkg-shlibdeps
     # The measuring scripts of docs/performance.md: the test tools and perf.

@@ -1,12 +1,10 @@
 #include "platform/win32/win32_platform.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "app/virtual_keys.h"
 #include "platform/common/precise_clock.h"
 #include "platform/win32/box_keys.h"
 #include "platform/win32/resource_ids.h"
+#include "platform/win32/start_failure.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/window_scale.h"
 
@@ -17,11 +15,6 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"VANDU.frmvandu";
 // A fixed frame with a caption, the system menu and a minimise box.
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "vandu: %s (error %lu)\n", what, GetLastError());
-  std::exit(1);
-}
 
 int SystemDpi() {
   HDC screen = GetDC(nullptr);
@@ -80,7 +73,7 @@ Win32Platform::Win32Platform(WinMmMidi& midi) : midi_(midi) {
   windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   windowClass.lpszClassName = kWindowClass;
-  if (!RegisterClassExW(&windowClass)) Fail("cannot register the window class");
+  if (!RegisterClassExW(&windowClass)) StartFail("cannot register the window class");
 
   scale_ = WholeScaleFor(SystemDpi());
   RECT outer = {0, 0, kPictureWidth * scale_, kPictureHeight * scale_};
@@ -89,7 +82,7 @@ Win32Platform::Win32Platform(WinMmMidi& midi) : midi_(midi) {
   window_ = CreateWindowExW(0, kWindowClass, caption.c_str(), kWindowStyle, CW_USEDEFAULT,
                             CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top,
                             nullptr, nullptr, instance, this);
-  if (!window_) Fail("cannot open the window");
+  if (!window_) StartFail("cannot open the window");
   createdNs_ = MonotonicNowNs();
   painter_ = std::make_unique<GdiRenderer>(scale_);
   midi_.WindowSet(window_, 0);

@@ -3,7 +3,7 @@
 
   window_test.py --wine WINE_RUN --prefix WINEPREFIX --program VANDU_EXE
                  --sim LINUX_VANDU_SIM --masks LINUX_CELL_MASKS
-                 [--window-tests WINDOW_TESTS_EXE]
+                 [--window-tests WINDOW_TESTS_EXE] [--start-failure PROBE_EXE]
 
 Checks the window (title, client size, centring), the start board cell by
 cell against the Linux build's cell pixels, the first key and the climb up
@@ -13,7 +13,8 @@ pressed in it; a fresh board with the best score) and then No (N, and Escape
 in another game; exit status 0), and a close of the
 window (exit status 0), by the window manager and by Alt+F4 as keys the
 program gets, also in the middle of the eaten picture's pause (ends at once,
-never asks); and runs the layer's own tests that need a real window. The
+never asks); that a start-up failure is told in a box titled VANDU and on
+standard error; and runs the layer's own tests that need a real window. The
 MIDI output is Wine's, which has no device here: every test plays the game
 silently, "No MIDI Device" (so its tunes do not wait, and the eaten pause is
 the sleep the closes are tried in). The session has its own wineserver,
@@ -383,13 +384,20 @@ class AltF4Test(GameCase):
 
 
 class WindowLayerTest(unittest.TestCase):
-    """The Windows layer's tests that need a real window, in a session."""
+    """Windows programs of the layer's that need a real window, in a session:
+    its own tests, and a start-up that cannot go on, which is told in a box
+    titled VANDU (for the player who started it from Explorer) and on
+    standard error."""
 
-    def test_window_tests_pass(self):
-        if not ARGS.window_tests:
-            self.skipTest("no --window-tests")
+    def session_for(self, program, option):
+        if not program:
+            self.skipTest(f"no {option}")
         session = Session(ARGS.prefix)
         self.addCleanup(session.end)
+        return session
+
+    def test_window_tests_pass(self):
+        session = self.session_for(ARGS.window_tests, "--window-tests")
         # Into a file, not a pipe: Wine's services, started by the session's
         # first program, would hold a pipe open after the tests have ended.
         with tempfile.TemporaryFile("w+") as out:
@@ -398,6 +406,28 @@ class WindowLayerTest(unittest.TestCase):
                                     timeout=120).returncode
             out.seek(0)
             self.assertEqual(status, 0, out.read())
+
+    def test_a_start_up_failure_is_told_in_a_box_and_on_standard_error(self):
+        session = self.session_for(ARGS.start_failure, "--start-failure")
+        with tempfile.TemporaryFile("w+") as err:
+            process = subprocess.Popen([ARGS.wine, ARGS.start_failure], env=session.env,
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                       stderr=err)
+            try:
+                box = wait_for(lambda: session.run(
+                    ["xdotool", "search", "--onlyvisible", "--name", "^VANDU$"],
+                    check=False).split(), 60)
+                self.assertTrue(box, "no box titled VANDU")
+                self.assertIsNone(process.poll(), "the program ended before the box was answered")
+                session.run(["xdotool", "windowactivate", "--sync", box[0]], check=False)
+                session.run(["xdotool", "key", "Return"])
+                self.assertEqual(process.wait(30), 1)
+            finally:
+                if process.poll() is None:
+                    process.kill()
+                    process.wait(10)
+            err.seek(0)
+            self.assertIn("vandu: a start-up failure for the test (error 5)", err.read())
 
 
 def main():
@@ -409,6 +439,7 @@ def main():
     parser.add_argument("--sim", required=True)
     parser.add_argument("--masks", required=True)
     parser.add_argument("--window-tests", help="the layer's window tests (a GoogleTest program)")
+    parser.add_argument("--start-failure", help="a window program whose start-up fails")
     ARGS, rest = parser.parse_known_args()
     ARGS.mask_table = masks_read(ARGS.masks)
     ARGS.board = start_pictures([ARGS.sim])
