@@ -14,7 +14,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config python3
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev libasound2-dev fonts-ipafont-gothic
-  libfluidsynth-dev timgm6mb-soundfont
+  libfluidsynth-dev libglib2.0-dev timgm6mb-soundfont
 )
 list=no
 for flag in "$@"; do
@@ -28,6 +28,9 @@ for flag in "$@"; do
       packages+=(clang libclang-rt-14-dev)
       # The installed files' and the package's checkers.
       packages+=(desktop-file-utils appstream groff-base man-db dpkg-dev file lintian)
+      # The page's soundfont tool, built and tested with the rest; the
+      # format check.
+      packages+=(libinstpatch-dev clang-format)
       ;;
     --package) packages+=(lowdown dpkg-dev file) ;;  # the man pages, dpkg-buildflags, dpkg-shlibdeps
     # The measuring scripts of docs/performance.md: the test tools and perf.
@@ -73,6 +76,26 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 # Through env, so that sudo, which resets the environment, passes it on.
-apt=($sudo env DEBIAN_FRONTEND=noninteractive apt-get)
-"${apt[@]}" update -q
+apt=($sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+# Another install (a desktop's updater, a second build) may hold the package
+# lock: wait for it, up to ten minutes, saying so, instead of failing at once.
+# apt-get install waits by itself ("Waiting for cache lock: ... held by
+# process N"); apt-get update does not wait for the lists' lock, so it is
+# tried again every 5 s.
+lists_update() {
+  local deadline=$((SECONDS + 600)) out
+  while :; do
+    if out=$("${apt[@]}" update -q 2>&1); then
+      printf '%s\n' "$out"
+      return 0
+    fi
+    if ! grep -q 'Could not get lock' <<<"$out" || [ $SECONDS -ge $deadline ]; then
+      printf '%s\n' "$out" >&2
+      return 1
+    fi
+    echo "install-deps: waiting for the package lock: $(grep -m1 'Could not get lock' <<<"$out" | sed 's/^E: //')" >&2
+    sleep 5
+  done
+}
+lists_update
 "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"

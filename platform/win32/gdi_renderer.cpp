@@ -1,8 +1,6 @@
 #include "platform/win32/gdi_renderer.h"
 
-#include <cstdio>
-#include <cstdlib>
-
+#include "platform/win32/start_failure.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/window_scale.h"
 #include "res/pictures.h"
@@ -10,11 +8,6 @@
 namespace vandu {
 
 namespace {
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "vandu: %s (error %lu)\n", what, GetLastError());
-  std::exit(1);
-}
 
 COLORREF ColourOf(std::uint32_t rgb) {
   return RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
@@ -41,7 +34,7 @@ std::wstring LabelFaceFind(HDC dc) {
 
 GdiRenderer::GdiRenderer() {
   dc_ = CreateCompatibleDC(nullptr);
-  if (!dc_) Fail("cannot create a drawing context");
+  if (!dc_) StartFail("cannot create a drawing context");
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
   info.bmiHeader.biWidth = kPictureWidth;
@@ -51,7 +44,7 @@ GdiRenderer::GdiRenderer() {
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
   dib_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!dib_) Fail("cannot create the window picture");
+  if (!dib_) StartFail("cannot create the window picture");
   pixels_ = static_cast<std::uint32_t*>(bits);
   oldBitmap_ = SelectObject(dc_, dib_);
 

@@ -1,12 +1,10 @@
 #include "platform/win32/win32_platform.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "app/virtual_keys.h"
 #include "platform/common/precise_clock.h"
 #include "platform/win32/box_keys.h"
 #include "platform/win32/resource_ids.h"
+#include "platform/win32/start_failure.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/window_scale.h"
 
@@ -18,11 +16,6 @@ constexpr wchar_t kWindowClass[] = L"VANDU.frmvandu";
 // A window that can be resized and maximised; full screen it has no frame.
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD kFullscreenStyle = WS_POPUP;
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "vandu: %s (error %lu)\n", what, GetLastError());
-  std::exit(1);
-}
 
 MONITORINFO MonitorOf(HWND window) {
   MONITORINFO info{};
@@ -113,13 +106,13 @@ Win32Platform::Win32Platform(WinMmMidi& midi) : midi_(midi) {
   windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   windowClass.lpszClassName = kWindowClass;
-  if (!RegisterClassExW(&windowClass)) Fail("cannot register the window class");
+  if (!RegisterClassExW(&windowClass)) StartFail("cannot register the window class");
 
   const std::wstring caption = WideOf(kWindowCaption);
   window_ =
       CreateWindowExW(0, kWindowClass, caption.c_str(), kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                       kPictureWidth, kPictureHeight, nullptr, nullptr, instance, this);
-  if (!window_) Fail("cannot open the window");
+  if (!window_) StartFail("cannot open the window");
   createdNs_ = MonotonicNowNs();
   // Sized for the DPI of the monitor it opened on (per-monitor aware, by
   // the manifest), before it is first shown; the game centres it.

@@ -2,11 +2,16 @@
 // window shows and how it scales, where keys and a gamepad's buttons go, full
 // screen, the question box, and ending at once.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -15,6 +20,7 @@
 #include "app/frmvandu.h"
 #include "app/keys.h"
 #include "platform/common/cell_mask.h"
+#include "platform/sdl/font_lookup.h"
 #include "platform/sdl/key_codes.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/synth/synth_midi.h"
@@ -617,6 +623,35 @@ TEST_F(DesktopTest, EatenGameOverAnsweredYesBringsAFreshBoardWithTheBestScore) {
   EXPECT_GT(GreenExtent(p, LabelId::hiscore).right - 416, 8);  // two digits now
 }
 
+// The labels' face when fontconfig can write no cache for the folders it
+// reads: found all the same, with nothing said on standard error (fontconfig
+// would say "No writable cache directories" for each folder), and the
+// folder the game gave it for the run's caches gone afterwards.
+TEST(FontLookup, UnwritableCachesSayNothing) {
+  std::FILE* match = popen("fc-match -f '%{file}' IPAGothic:lang=ja", "r");
+  ASSERT_NE(match, nullptr);
+  char file[4096] = {};
+  const std::size_t got = std::fread(file, 1, sizeof file - 1, match);
+  pclose(match);
+  ASSERT_GT(got, 0u) << "fc-match found no Japanese face";
+  namespace fs = std::filesystem;
+  const fs::path work = fs::temp_directory_path() / ("vandu-fc-test-" + std::to_string(getpid()));
+  fs::create_directories(work / "tmp");
+  // The face's own folder, whose caches can only go where no folder can be.
+  std::ofstream(work / "fonts.conf")
+      << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << fs::canonical(file).parent_path().string()
+      << "</dir><cachedir>/dev/null/caches</cachedir></fontconfig>\n";
+  EXPECT_EXIT(
+      {
+        setenv("FONTCONFIG_FILE", (work / "fonts.conf").c_str(), 1);
+        setenv("TMPDIR", (work / "tmp").c_str(), 1);
+        const std::optional<FontFile> font = JapaneseFontFind("IPAGothic");
+        std::exit(font && fs::is_empty(work / "tmp") ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "^$");
+  fs::remove_all(work);
+}
+
 // Ending at once: each case runs in a child process that must exit with
 // status 0 from inside the wait, long before the wait would have ended.
 enum class CloseWhen {
@@ -664,6 +699,43 @@ TEST_P(DesktopEndingTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
         std::exit(3);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// The same waits ended by a termination or an interrupt, which the program
+// handles from its start on (DesktopStart): sent where the close would come.
+TEST_P(DesktopEndingTest, TerminationOrInterruptEndsTheProgramWithStatusZero) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    EXPECT_EXIT(
+        {
+          DesktopStart();
+          OneDeviceMidi midi;
+          midi.devices = 1;
+          SdlPlatform platform(midi);
+          frmvandu form(platform);
+          platform.FormAttach(form);
+          const auto send = [signal] {
+            std::thread([signal] {
+              std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              kill(getpid(), signal);
+            }).detach();
+          };
+          switch (GetParam().when) {
+            case CloseWhen::Queued:
+              kill(getpid(), signal);
+              break;
+            case CloseWhen::DuringTheWait:
+              send();
+              break;
+            case CloseWhen::BoxShown:
+              platform.questionShown = send;
+              break;
+          }
+          GetParam().wait(platform, form);
+          std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "signal " << signal;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

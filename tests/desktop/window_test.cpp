@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 // clang-format on
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -160,16 +161,53 @@ class WindowTest : public ::testing::Test {
     ASSERT_TRUE(WaitFor([&] { return CellShows(Screenshot(), 999, 180); }, 20s)) << "never painted";
   }
   void TearDown() override {
+    std::string how = ended_ ? StatusText(status_) : "not started";
     if (game_ > 0 && !ended_) {
-      kill(game_, SIGKILL);
-      waitpid(game_, nullptr, 0);
+      int status = 0;
+      if (waitpid(game_, &status, WNOHANG) == game_) {
+        how = StatusText(status);
+      } else {
+        how = "still running (ended by the test)";
+        kill(game_, SIGKILL);
+        waitpid(game_, nullptr, 0);
+      }
     }
-    std::remove(errors_.c_str());
+    // A failure says what the game said and how it ended; its standard
+    // error stays for a look.
+    if (HasFailure()) {
+      std::printf("the game: %s; its standard error (kept in %s):\n", how.c_str(), errors_.c_str());
+      for (const std::string& line : LinesOf(errors_)) std::printf("  %s\n", line.c_str());
+    } else {
+      std::remove(errors_.c_str());
+    }
   }
 
-  // The mapped window called VANDU: a child of the root, or of the frame a
-  // window manager put around it.
-  Window GameWindow(Window parentWindow = 0, int depth = 0) {
+  static std::string StatusText(int status) {
+    if (WIFEXITED(status)) return "exited with status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+    return "status " + std::to_string(status);
+  }
+
+  // Sends `signal`; true when the game then ends, which must be within a
+  // second.
+  bool EndsWithinASecondOf(int signal) {
+    const auto sent = std::chrono::steady_clock::now();
+    kill(game_, signal);
+    if (!GameEnds(20s)) return false;
+    const auto took = std::chrono::steady_clock::now() - sent;
+    EXPECT_LE(took, 1s) << "ended " << std::chrono::duration<double>(took).count() << " s after";
+    return true;
+  }
+
+  // Waits up to `limit` for the game to end; its status is then in status_.
+  bool GameEnds(std::chrono::milliseconds limit) {
+    ended_ = WaitFor([&] { return waitpid(game_, &status_, WNOHANG) == game_; }, limit);
+    return ended_;
+  }
+
+  // The mapped window called VANDU (or any window of that name, mapped or
+  // not): a child of the root, or of the frame a window manager put around it.
+  Window GameWindow(Window parentWindow = 0, int depth = 0, bool mappedOnly = true) {
     if (depth > 2) return 0;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
@@ -182,11 +220,11 @@ class WindowTest : public ::testing::Test {
       char* name = nullptr;
       XWindowAttributes a;
       if (XFetchName(x_, children[k], &name) && name && std::string(name) == "VANDU" &&
-          XGetWindowAttributes(x_, children[k], &a) && a.map_state == IsViewable) {
+          XGetWindowAttributes(x_, children[k], &a) && (!mappedOnly || a.map_state == IsViewable)) {
         found = children[k];
       }
       if (name) XFree(name);
-      if (!found) found = GameWindow(children[k], depth + 1);
+      if (!found) found = GameWindow(children[k], depth + 1, mappedOnly);
     }
     if (children) XFree(children);
     return found;
@@ -264,6 +302,7 @@ class WindowTest : public ::testing::Test {
   std::string errors_ = ErrorsPath();
   pid_t game_ = 0;
   bool ended_ = false;
+  int status_ = 0;
   Window window_ = 0;
 };
 
@@ -505,12 +544,9 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
   close.xclient.data.l[1] = CurrentTime;
   XSendEvent(x_, window_, False, NoEventMask, &close);
   XFlush(x_);
-  int status = -1;
-  const bool ended = WaitFor([&] { return waitpid(game_, &status, WNOHANG) == game_; }, 20s);
-  ASSERT_TRUE(ended) << "still running after the window was closed";
-  ended_ = true;
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(GameEnds(20s)) << "still running after the window was closed";
+  EXPECT_TRUE(WIFEXITED(status_));
+  EXPECT_EQ(WEXITSTATUS(status_), 0);
 }
 
 // Under a window manager, which is what makes a window fill the screen.
@@ -555,6 +591,156 @@ INSTANTIATE_TEST_SUITE_P(Keys, FullscreenTest, ::testing::Values("F11", "alt+Ret
                          [](const auto& info) {
                            return std::string(info.param[0] == 'F' ? "F11" : "AltEnter");
                          });
+
+// A termination or an interrupt ends the game at once with status 0, in
+// every state it can be in.
+struct SignalCase {
+  const char* name;
+  int signal;
+  bool playing;  // a game started, else waiting for the first key
+};
+
+class WindowSignalTest : public WindowTest, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(WindowSignalTest, EndsAtOnceWithStatusZero) {
+  if (GetParam().playing) {
+    Xdotool("key Up");
+    ASSERT_TRUE(WaitFor([&] { return BannerGreen(Screenshot()) == 0; }, 15s)) << "no game started";
+  }
+  ASSERT_TRUE(EndsWithinASecondOf(GetParam().signal)) << "still running";
+  EXPECT_EQ(StatusText(status_), "exited with status 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(States, WindowSignalTest,
+                         ::testing::Values(SignalCase{"TermWaiting", SIGTERM, false},
+                                           SignalCase{"IntWaiting", SIGINT, false},
+                                           SignalCase{"TermPlaying", SIGTERM, true},
+                                           SignalCase{"IntPlaying", SIGINT, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Before the window shows: as soon as the program handles the signal (the
+// first thing it does), and once its window exists, hidden, while the entry
+// notes play (through SDL's dummy audio, in real time).
+struct StartUpCase {
+  const char* name;
+  int signal;
+  bool windowMade;
+};
+
+class StartUpSignalTest : public WindowTest, public ::testing::WithParamInterface<StartUpCase> {
+ protected:
+  StartUpSignalTest() { variables_ = {{"SDL_AUDIODRIVER", "dummy"}}; }
+  void SetUp() override {
+    ASSERT_NE(x_, nullptr) << "Xvfb did not start";
+    const char* program = std::getenv("VANDU_PROGRAM");
+    ASSERT_NE(program, nullptr) << "VANDU_PROGRAM names the program under test";
+    game_ = Spawn({program}, display_, -1, variables_, errors_);
+  }
+  // Whether the process has a handler of its own for `signal`.
+  bool Handles(int signal) {
+    std::ifstream status("/proc/" + std::to_string(game_) + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("SigCgt:", 0) == 0) {
+        return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+      }
+    }
+    return false;
+  }
+};
+
+TEST_P(StartUpSignalTest, EndsAtOnceWithStatusZero) {
+  const StartUpCase& c = GetParam();
+  ASSERT_TRUE(WaitFor([&] { return Handles(c.signal); }, 20s)) << "the signal is not handled";
+  if (c.windowMade) {
+    ASSERT_TRUE(WaitFor([&] { return GameWindow(0, 0, false) != 0; }, 20s)) << "no window made";
+  }
+  ASSERT_TRUE(EndsWithinASecondOf(c.signal)) << "still running";
+  EXPECT_EQ(StatusText(status_), "exited with status 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(States, StartUpSignalTest,
+                         ::testing::Values(StartUpCase{"TermStarting", SIGTERM, false},
+                                           StartUpCase{"IntStarting", SIGINT, false},
+                                           StartUpCase{"TermEntryNotes", SIGTERM, true},
+                                           StartUpCase{"IntEntryNotes", SIGINT, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Under a window manager that never maps a window (never_map_wm, beside this
+// program): showing the window gives up after 10 s with one line and
+// status 1, and a signal ends the wait at once.
+class NeverMappedTest : public WindowTest {
+ protected:
+  // Sound that works: the game has nothing else to say.
+  NeverMappedTest() { variables_ = {{"SDL_AUDIODRIVER", "dummy"}}; }
+  static void SetUpTestSuite() {
+    ServerStart(kScreenWidth, kScreenHeight, false);
+    if (!x_) return;
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const std::string manager =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "never_map_wm").string();
+    wm_ = fork();
+    if (wm_ == 0) {
+      dup2(fds[1], 1);
+      setenv("DISPLAY", display_.c_str(), 1);
+      execl(manager.c_str(), manager.c_str(), nullptr);
+      _exit(127);
+    }
+    close(fds[1]);
+    said_ = fds[0];
+    if (!LineComes("ready", 30s)) {
+      XCloseDisplay(x_);
+      x_ = nullptr;
+    }
+  }
+  static void TearDownTestSuite() {
+    WindowTest::TearDownTestSuite();
+    if (said_ >= 0) close(said_);
+  }
+  // The game asks for its window to be mapped, and waits.
+  void SetUp() override {
+    ASSERT_NE(x_, nullptr) << "Xvfb or never_map_wm did not start";
+    const char* program = std::getenv("VANDU_PROGRAM");
+    ASSERT_NE(program, nullptr) << "VANDU_PROGRAM names the program under test";
+    game_ = Spawn({program}, display_, -1, variables_, errors_);
+    ASSERT_TRUE(LineComes("map-request", 30s)) << "the game never asked for its window";
+  }
+  // Reads the window manager's lines until `wanted` comes; false after `limit`.
+  static bool LineComes(const std::string& wanted, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    std::string line;
+    while (std::chrono::steady_clock::now() < end) {
+      pollfd p{said_, POLLIN, 0};
+      if (poll(&p, 1, 50) <= 0) continue;
+      char c = 0;
+      if (read(said_, &c, 1) != 1) return false;
+      if (c != '\n') {
+        line += c;
+      } else if (std::exchange(line, "") == wanted) {
+        return true;
+      }
+    }
+    return false;
+  }
+  static inline int said_ = -1;
+};
+
+TEST_F(NeverMappedTest, SaysSoAndEndsWithStatusOne) {
+  ASSERT_TRUE(GameEnds(60s)) << "still waiting for the window manager";
+  EXPECT_EQ(StatusText(status_), "exited with status 1");
+  EXPECT_EQ(LinesOf(errors_),
+            std::vector<std::string>{"vandu: the window manager has not shown the window in 10 s"});
+}
+
+TEST_F(NeverMappedTest, TerminationEndsTheWaitWithStatusZero) {
+  ASSERT_TRUE(EndsWithinASecondOf(SIGTERM)) << "still running";
+  EXPECT_EQ(StatusText(status_), "exited with status 0");
+}
+
+TEST_F(NeverMappedTest, InterruptEndsTheWaitWithStatusZero) {
+  ASSERT_TRUE(EndsWithinASecondOf(SIGINT)) << "still running";
+  EXPECT_EQ(StatusText(status_), "exited with status 0");
+}
 
 // Without a display to show the window on: one line and status 1, at once.
 struct NoDisplayCase {

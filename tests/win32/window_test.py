@@ -3,7 +3,7 @@
 
   window_test.py --wine WINE_RUN --prefix WINEPREFIX --program VANDU_EXE
                  --sim LINUX_VANDU_SIM --masks LINUX_CELL_MASKS
-                 [--window-tests WINDOW_TESTS_EXE]
+                 [--window-tests WINDOW_TESTS_EXE] [--start-failure PROBE_EXE]
 
 Checks the window (title, client size, centring), the start board cell by
 cell against the Linux build's cell pixels, the first key and the climb up
@@ -13,7 +13,8 @@ pressed in it; a fresh board with the best score) and then No (N, and Escape
 in another game; exit status 0), and a close of the
 window (exit status 0), by the window manager and by Alt+F4 as keys the
 program gets, also in the middle of the eaten picture's pause (ends at once,
-never asks); and runs the layer's own tests that need a real window. The
+never asks); that a start-up failure is told in a box titled VANDU and on
+standard error; and runs the layer's own tests that need a real window. The
 MIDI output is Wine's, which has no device here: every test plays the game
 silently, "No MIDI Device" (so its tunes do not wait, and the eaten pause is
 the sleep the closes are tried in). The session has its own wineserver,
@@ -30,22 +31,13 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from screen_tests import (BANNER, BLACK, CELL, GREEN, PICTURE_H, PICTURE_W,  # noqa: E402
+                          XSession, count_in, start_pictures, wait_for)
+
 SCREEN_W, SCREEN_H = 1280, 1024
-PICTURE_W, PICTURE_H = 640, 400
-CELL = 16
-GREEN, BLACK = (0, 255, 0), (0, 0, 0)
 MAN, EARTH, SNAKE = 80, 180, 140
 ARGS = None
-
-
-def wait_for(condition, seconds, step=0.05):
-    """The condition's first true value within the deadline, else None."""
-    end = time.monotonic() + seconds
-    while True:
-        value = condition()
-        if value or time.monotonic() >= end:
-            return value or None
-        time.sleep(step)
 
 
 def masks_read(path):
@@ -55,20 +47,6 @@ def masks_read(path):
     for k in range(0, len(lines), CELL + 1):
         masks[int(lines[k])] = [[c == "#" for c in row] for row in lines[k + 1:k + 1 + CELL]]
     return masks
-
-
-def start_board(sim):
-    """{cell: picture} of the start board, from the Linux vandu-sim."""
-    out = subprocess.run([sim], input="start\npictures\n", check=True, capture_output=True,
-                         text=True).stdout
-    board = {}
-    for line in out.splitlines():
-        row, _, codes = line.partition(" ")
-        if not row.isdigit() or len(codes) != 40:
-            continue
-        for column, code in enumerate(codes):
-            board[int(row) * 40 + column] = 0 if code == "." else (ord(code) - ord("a") + 1) * 10
-    return board
 
 
 def openbox_config(alt_f4):
@@ -83,34 +61,11 @@ def openbox_config(alt_f4):
     return config
 
 
-class Session:
+class Session(XSession):
     """Xvfb on a free display with openbox on it, and one wineserver."""
 
     def __init__(self, prefix, wm_alt_f4=True, screen=(SCREEN_W, SCREEN_H)):
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{screen[0]}x{screen[1]}x24",
-             "-nolisten", "tcp"], pass_fds=[write], stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = b""
-        while not number.endswith(b"\n"):  # the number and the newline come apart
-            c = os.read(read, 1)
-            if not c:
-                break
-            number += c
-        os.close(read)
-        if not number.strip():
-            raise RuntimeError("Xvfb did not start")
-        self.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
-        self.config = tempfile.NamedTemporaryFile("w", suffix=".xml")
-        self.config.write(openbox_config(wm_alt_f4))
-        self.config.flush()
-        self.wm = subprocess.Popen(["openbox", "--config-file", self.config.name], env=self.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if not wait_for(lambda: b"window id" in self.run(
-                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False), 60):
-            raise RuntimeError("openbox did not start")
+        super().__init__(screen[0], screen[1], openbox_config(wm_alt_f4))
         self.env["WINEPREFIX"] = self.env["VANDU_WINEPREFIX"] = prefix
         self.env["WINEDEBUG"] = "-all"
         self.server = subprocess.Popen(["wineserver", "--foreground", "--persistent"],
@@ -147,20 +102,13 @@ class Session:
             return None
         return raw if len(raw) == width * height * 3 else None
 
-    def run(self, argv, check=True, timeout=30):
-        return subprocess.run(argv, env=self.env, check=check, capture_output=True,
-                              timeout=timeout).stdout
-
     def end(self):
         # The server's -k ends the session's Wine processes, itself last.
         subprocess.run(["wineserver", "-k"], env=self.env, timeout=30, check=False)
         if self.server.poll() is None:
             self.server.terminate()
         self.server.wait(10)
-        for p in (self.wm, self.xvfb):
-            p.terminate()
-            p.wait(10)
-        self.config.close()
+        super().end()
 
 
 def picture_in(shot, width, height, factor):
@@ -253,11 +201,8 @@ class Game:
                     return False
         return True
 
-    def green_in(self, shot, x0, y0, x1, y1):
-        return sum(self.pixel(shot, x, y) == GREEN for y in range(y0, y1) for x in range(x0, x1))
-
     def banner_green(self, shot):
-        return self.green_in(shot, 96, 32, 416, 48)
+        return count_in(lambda x, y: self.pixel(shot, x, y), BANNER, lambda rgb: rgb == GREEN)
 
     def shows(self, condition, seconds):
         """The first screenshot within the deadline that meets the condition."""
@@ -413,7 +358,7 @@ class WindowTest(GameCase):
             if 166 <= cell <= 191:  # the entry row's random snakes
                 snake = self.game.cell_shows(shot, cell, SNAKE)
                 snakes += snake
-                self.assertTrue(snake or self.game.cell_shows(shot, cell, 0), f"cell {cell}")
+                self.assertTrue(snake or self.game.cell_shows(shot, cell, None), f"cell {cell}")
             else:
                 self.assertTrue(self.game.cell_shows(shot, cell, picture),
                                 f"cell {cell} picture {picture}")
@@ -426,7 +371,7 @@ class WindowTest(GameCase):
             self.assertTrue(self.game.shows(lambda s: self.game.banner_green(s) == 0, 5),
                             "banner still shown")
             self.assertTrue(self.game.shows(
-                lambda s: self.game.cell_shows(s, 900, 0) and
+                lambda s: self.game.cell_shows(s, 900, None) and
                 self.game.cell_shows(s, 15 * 40 + 20, MAN), 10), "the man did not reach row 15")
         finally:
             self.game.keys("keyup", "Up")
@@ -565,14 +510,21 @@ class DpiStartTest(unittest.TestCase):
 
 
 class WindowLayerTest(unittest.TestCase):
-    """The Windows layer's tests that need a real window, in a session."""
+    """Windows programs of the layer's that need a real window, in a session:
+    its own tests, and a start-up that cannot go on, which is told in a box
+    titled VANDU (for the player who started it from Explorer) and on
+    standard error."""
 
-    def test_window_tests_pass(self):
-        if not ARGS.window_tests:
-            self.skipTest("no --window-tests")
-        # Room for the picture three times over (the DPI change tests).
+    def session_for(self, program, option):
+        if not program:
+            self.skipTest(f"no {option}")
+        # Room for the picture three times over (the window tests' DPI changes).
         session = Session(ARGS.prefix, screen=(2560, 1600))
         self.addCleanup(session.end)
+        return session
+
+    def test_window_tests_pass(self):
+        session = self.session_for(ARGS.window_tests, "--window-tests")
         # Into a file, not a pipe: Wine's services, started by the session's
         # first program, would hold a pipe open after the tests have ended.
         with tempfile.TemporaryFile("w+") as out:
@@ -581,6 +533,28 @@ class WindowLayerTest(unittest.TestCase):
                                     timeout=120).returncode
             out.seek(0)
             self.assertEqual(status, 0, out.read())
+
+    def test_a_start_up_failure_is_told_in_a_box_and_on_standard_error(self):
+        session = self.session_for(ARGS.start_failure, "--start-failure")
+        with tempfile.TemporaryFile("w+") as err:
+            process = subprocess.Popen([ARGS.wine, ARGS.start_failure], env=session.env,
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                       stderr=err)
+            try:
+                box = wait_for(lambda: session.run(
+                    ["xdotool", "search", "--onlyvisible", "--name", "^VANDU$"],
+                    check=False).split(), 60)
+                self.assertTrue(box, "no box titled VANDU")
+                self.assertIsNone(process.poll(), "the program ended before the box was answered")
+                session.run(["xdotool", "windowactivate", "--sync", box[0]], check=False)
+                session.run(["xdotool", "key", "Return"])
+                self.assertEqual(process.wait(30), 1)
+            finally:
+                if process.poll() is None:
+                    process.kill()
+                    process.wait(10)
+            err.seek(0)
+            self.assertIn("vandu: a start-up failure for the test (error 5)", err.read())
 
 
 def main():
@@ -592,9 +566,10 @@ def main():
     parser.add_argument("--sim", required=True)
     parser.add_argument("--masks", required=True)
     parser.add_argument("--window-tests", help="the layer's window tests (a GoogleTest program)")
+    parser.add_argument("--start-failure", help="a window program whose start-up fails")
     ARGS, rest = parser.parse_known_args()
     ARGS.mask_table = masks_read(ARGS.masks)
-    ARGS.board = start_board(ARGS.sim)
+    ARGS.board = start_pictures([ARGS.sim])
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
 
 
