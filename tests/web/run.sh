@@ -2,7 +2,7 @@
 # The browser build's tests, after scripts/build-web.sh: the scenario suite
 # with vandu-sim compiled to WebAssembly, through CTest with node as its
 # emulator; then the page in headless Chromium, also as an installed,
-# offline web app and with what it says when it fails.
+# offline web app, with what it says when it fails, and as on a phone.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/install-deps.sh --web-test
@@ -15,6 +15,11 @@ ctest --test-dir build-web/sim --output-on-failure -j "${VANDU_JOBS:-$(nproc)}" 
 
 sim=(node "$PWD/build-web/sim/vandu-sim.js")
 status=0
+# The touch controls' fingers-to-keys bookkeeping, under node.
+timeout 60 node --test tests/web/touch_keys_test.js || status=$?
 timeout 900 /usr/bin/python3 tests/web/page_test.py build-web/site "${sim[*]}" || status=$?
 timeout 600 /usr/bin/python3 tests/web/app_test.py build-web/site "${sim[*]}" || status=$?
+# The page on an emulated phone, both ways up, and what screen readers get.
+timeout 900 /usr/bin/python3 tests/web/touch_test.py build-web/site "${sim[*]}" \
+  platform/web/node_modules/axe-core/axe.min.js || status=$?
 [ "$scenarios" -eq 0 ] && [ "$status" -eq 0 ]
