@@ -5,17 +5,21 @@
 #   without a flag only what building and playing the game needs; each flag
 #   adds what the tests, packaging, the browser page, its tests, the Windows
 #   build or the measuring scripts need
+#   install-deps.sh --list [FLAG...]   prints those packages, one a line,
+#   installed or not, and installs nothing
 set -euo pipefail
 
 # What building and playing the game needs: the compiler, CMake, the
 # libraries, the Japanese font and a soundfont.
 packages=(
-  build-essential cmake ninja-build pkg-config python3
+  g++ cmake ninja-build pkg-config python3
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev libasound2-dev fonts-ipafont-gothic
   libfluidsynth-dev libglib2.0-dev timgm6mb-soundfont
 )
+list=no
 for flag in "$@"; do
   case "$flag" in
+    --list) list=yes ;;
     --test)
       # GoogleTest, and lowdown for the man pages the tests check.
       packages+=(libgtest-dev libgmock-dev lowdown)
@@ -30,7 +34,8 @@ for flag in "$@"; do
       ;;
     --package) packages+=(lowdown dpkg-dev file) ;;  # the man pages, dpkg-buildflags, dpkg-shlibdeps
     # The measuring scripts of docs/performance.md: the test tools and perf.
-    --measure) packages+=(xvfb xdotool x11-utils imagemagick linux-perf) ;;
+    # scripts/measure-downloads.sh: debootstrap for its fresh Debian 12.
+    --measure) packages+=(xvfb xdotool x11-utils imagemagick linux-perf debootstrap) ;;
     # The browser page: emscripten (which brings Debian's node where none
     # is), and npm only where no npm is on PATH: a node from elsewhere
     # brings its own, which Debian's npm package would conflict with.
@@ -46,6 +51,11 @@ for flag in "$@"; do
       ;;
   esac
 done
+
+if [ "$list" = yes ]; then
+  printf '%s\n' "${packages[@]}" | sort -u
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -64,13 +64,43 @@ def openbox_config(alt_f4):
 class Session(XSession):
     """Xvfb on a free display with openbox on it, and one wineserver."""
 
-    def __init__(self, prefix, wm_alt_f4=True):
-        super().__init__(SCREEN_W, SCREEN_H, openbox_config(wm_alt_f4))
+    def __init__(self, prefix, wm_alt_f4=True, screen=(SCREEN_W, SCREEN_H)):
+        super().__init__(screen[0], screen[1], openbox_config(wm_alt_f4))
         self.env["WINEPREFIX"] = self.env["VANDU_WINEPREFIX"] = prefix
         self.env["WINEDEBUG"] = "-all"
         self.server = subprocess.Popen(["wineserver", "--foreground", "--persistent"],
                                        env=self.env, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
+
+    def dpi_set(self, dpi):
+        """Wine's screen scale for the programs started after this, as its
+        configuration sets it (the user's and the machine's LogPixels)."""
+        for key in (r"HKCU\Control Panel\Desktop", r"HKCU\Software\Wine\Fonts",
+                    r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts"):
+            # Not into a pipe, which Wine's services would hold open.
+            subprocess.run([ARGS.wine, "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD",
+                            "/d", str(dpi), "/f"], env=self.env, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True,
+                           timeout=60)
+
+    def geometry(self, window):
+        """(width, height, x, y) of an X window, or None."""
+        info = self.run(["xwininfo", "-id", window], check=False).decode()
+        fields = dict(line.strip().split(": ", 1) for line in info.splitlines() if ": " in line)
+        try:
+            return (int(fields["Width"]), int(fields["Height"]),
+                    int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]))
+        except (KeyError, ValueError):
+            return None
+
+    def grab(self, window, width, height):
+        """The window's pixels, `width` x `height`, as RGB bytes, or None."""
+        try:
+            raw = self.run(["import", "-window", window, "-depth", "8", "rgb:-"], check=False,
+                           timeout=10)
+        except subprocess.TimeoutExpired:
+            return None
+        return raw if len(raw) == width * height * 3 else None
 
     def end(self):
         # The server's -k ends the session's Wine processes, itself last.
@@ -81,11 +111,39 @@ class Session(XSession):
         super().end()
 
 
+def picture_in(shot, width, height, factor):
+    """The 640 x 400 picture that `shot` (width x height RGB bytes) shows
+    grown `factor` times and centred with black all around it, or None when
+    it shows anything else."""
+    left, top = (width - PICTURE_W * factor) // 2, (height - PICTURE_H * factor) // 2
+    if left < 0 or top < 0:
+        return None
+    black_row = bytes(width * 3)
+    rows = [shot[y * width * 3:(y + 1) * width * 3] for y in range(height)]
+    if any(rows[y] != black_row for y in list(range(top)) +
+           list(range(top + PICTURE_H * factor, height))):
+        return None
+    picture = []
+    side = bytes(left * 3)
+    right = bytes((width - left - PICTURE_W * factor) * 3)
+    for py in range(PICTURE_H):
+        first = rows[top + py * factor]
+        inner = first[left * 3:(left + PICTURE_W * factor) * 3]
+        line = inner[::1] if factor == 1 else b"".join(
+            inner[x * factor * 3:x * factor * 3 + 3] for x in range(PICTURE_W))
+        grown = b"".join(line[x * 3:x * 3 + 3] * factor for x in range(PICTURE_W))
+        if any(rows[top + py * factor + k] != side + grown + right for k in range(factor)):
+            return None
+        picture.append(line)
+    return b"".join(picture)
+
+
 class Game:
     """One vandu.exe under Wine, with its windows and screenshots."""
 
-    def __init__(self, session):
+    def __init__(self, session, size=(PICTURE_W, PICTURE_H)):
         self.session = session
+        self.size = size
         self.process = subprocess.Popen([ARGS.wine, ARGS.program], env=session.env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
@@ -112,7 +170,7 @@ class Game:
 
     def window_find(self, main):
         for w in self.windows():
-            if ((w[1], w[2]) == (PICTURE_W, PICTURE_H)) == main:
+            if ((w[1], w[2]) == self.size) == main:
                 return w
         return None
 
@@ -181,9 +239,10 @@ class GameCase(unittest.TestCase):
     # own: nothing one test leaves in Wine's key state or the window
     # manager's focus reaches the next.
     WM_ALT_F4 = True  # the window manager closes on Alt+F4
+    SCREEN = (SCREEN_W, SCREEN_H)
 
     def setUp(self):
-        self.session = Session(ARGS.prefix, self.WM_ALT_F4)
+        self.session = Session(ARGS.prefix, self.WM_ALT_F4, self.SCREEN)
         self.addCleanup(self.session.end)
         self.held = None  # the key game_over holds down
         self.game_start()
@@ -383,6 +442,73 @@ class AltF4Test(GameCase):
         self.close_ends_at_once()
 
 
+class ScaleTest(GameCase):
+    """The window as large as the player makes it: the picture by the largest
+    whole factor that fits, centred in black."""
+    SCREEN = (1600, 1200)  # twice the picture fits, three times not
+
+    def shown(self, size, factor):
+        """The picture when the game's window is `size` and shows it `factor`
+        times, else None."""
+        wid = self.game.window[0]
+        geometry = self.session.geometry(wid)
+        if not geometry or geometry[:2] != size:
+            return None
+        shot = self.session.grab(wid, *size)
+        return shot and picture_in(shot, size[0], size[1], factor)
+
+    def test_f11_fills_the_screen_whole_factor_alt_enter_goes_back(self):
+        _, w, h, x, y = self.game.window
+        self.game.keys("key", "F11")
+        # The key started the game too.
+        full = wait_for(lambda: (lambda p: p if p and self.game.banner_green(p) == 0 and
+                                 self.game.cell_shows(p, 999, EARTH) else None)(
+            self.shown(self.SCREEN, 2)), 20, 0.2)
+        self.assertTrue(full, "not full screen with the picture twice over, game started")
+        self.game.keys("key", "alt+Return")
+        back = wait_for(lambda: self.session.geometry(self.game.window[0]) == (w, h, x, y) and
+                        self.shown((w, h), 1), 20, 0.2)
+        self.assertTrue(back, f"not the window again: {self.session.geometry(self.game.window[0])}")
+
+    def test_a_resized_window_keeps_whole_factors(self):
+        wid = self.game.window[0]
+        for size, factor in (((1000, 900), 1), ((1300, 900), 2), ((1500, 1100), 2),
+                             ((700, 820), 1)):
+            self.session.run(["xdotool", "windowsize", wid, str(size[0]), str(size[1])])
+            self.assertTrue(wait_for(lambda: self.shown(size, factor), 20, 0.2),
+                            f"{size}: not the picture {factor} times, centred in black "
+                            f"({self.session.geometry(wid)})")
+
+
+class DpiStartTest(unittest.TestCase):
+    """Started on a screen of 150 % and of 200 %: the picture twice over, the
+    nearest whole factor, the window sized to it and centred."""
+
+    def test_starts_at_the_nearest_whole_factor(self):
+        for dpi in (144, 192):
+            with self.subTest(dpi=dpi):
+                session = Session(ARGS.prefix, screen=(1920, 1200))
+                game = None
+                try:
+                    session.dpi_set(dpi)
+                    game = Game(session, size=(2 * PICTURE_W, 2 * PICTURE_H))
+                    wid, w, h, x, _ = game.window
+
+                    def start_board():
+                        shot = session.grab(wid, w, h)
+                        p = shot and picture_in(shot, w, h, 2)
+                        return p if p and game.cell_shows(p, 999, EARTH) else None
+                    picture = wait_for(start_board, 20, 0.2)
+                    self.assertTrue(picture, "not the start board twice over")
+                    self.assertGreater(game.banner_green(picture), 100)
+                    self.assertLessEqual(abs(x - (1920 - w) // 2), 1)
+                finally:
+                    if game:
+                        game.end()
+                    session.dpi_set(96)
+                    session.end()
+
+
 class WindowLayerTest(unittest.TestCase):
     """Windows programs of the layer's that need a real window, in a session:
     its own tests, and a start-up that cannot go on, which is told in a box
@@ -392,7 +518,8 @@ class WindowLayerTest(unittest.TestCase):
     def session_for(self, program, option):
         if not program:
             self.skipTest(f"no {option}")
-        session = Session(ARGS.prefix)
+        # Room for the picture three times over (the window tests' DPI changes).
+        session = Session(ARGS.prefix, screen=(2560, 1600))
         self.addCleanup(session.end)
         return session
 
