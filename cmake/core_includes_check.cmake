@@ -1,58 +1,60 @@
-# Fails when a file of the game's core includes a window-system, sound or
-# operating-system header, however the include is spelled: angle brackets or
-# quotes, any case, spaces, backslashes or a folder in front.
+# Fails when a file of the game's core includes anything but the C++ standard
+# library, the core's own folders, res/ and platform/platform.h, and names the
+# file, the line and the include that broke the rule.
 #   cmake -DROOT=<source dir> [-DDIRS="app;game;midiapi"] [-DSTAMP=<file>] -P core_includes_check.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT DEFINED DIRS)
   set(DIRS app game midiapi)
 endif()
 
-# Header names (the last path part, lower case) and folders that only a
-# platform layer may include.
-set(forbidden_names
-  "sdl.*" "sdl2.*" "sdl_.*" "fluidsynth.*" "windows\\.h" "windef\\.h" "winbase\\.h" "winuser\\.h"
-  "wingdi\\.h" "mmsystem\\.h" "mmeapi\\.h" "timeapi\\.h" "winnt\\.h" "objbase\\.h" "commctrl\\.h"
-  "process\\.h" "io\\.h" "direct\\.h" "conio\\.h" "unistd\\.h" "pthread\\.h" "fcntl\\.h" "dlfcn\\.h"
-  "dirent\\.h" "termios\\.h" "poll\\.h" "sched\\.h" "semaphore\\.h"
-  "spawn\\.h" "syslog\\.h" "pwd\\.h" "grp\\.h" "emscripten\\.h" "html5\\.h" "fontconfig\\.h"
-  "xlib\\.h" "alsa.*" "asoundlib\\.h" "pulse.*")
-set(forbidden_folders "sdl2" "sys" "fluidsynth" "x11" "alsa" "pulse" "emscripten" "fontconfig"
-  "linux" "mach" "arpa" "netinet")
+# The C++20 standard library's headers, spelled <name>.
+set(standard_headers
+  algorithm any array atomic barrier bit bitset charconv chrono compare complex concepts
+  condition_variable coroutine deque exception execution filesystem format forward_list fstream
+  functional future initializer_list iomanip ios iosfwd iostream istream iterator latch limits
+  list locale map memory memory_resource mutex new numbers numeric optional ostream queue random
+  ranges ratio regex scoped_allocator semaphore set shared_mutex source_location span sstream
+  stack stdexcept stop_token streambuf string string_view syncstream system_error thread tuple
+  type_traits typeindex typeinfo unordered_map unordered_set utility valarray variant vector
+  version
+  cassert cctype cerrno cfenv cfloat cinttypes climits clocale cmath csetjmp csignal cstdarg
+  cstddef cstdint cstdio cstdlib cstring ctime cuchar cwchar cwctype)
+# The project's own headers, spelled "folder/name" from the source root.
+# No folder may be "..", "." or empty: the path cannot lead out of them.
+set(own_path "^(app|game|midiapi|res)/([A-Za-z0-9_-]+/)*[A-Za-z0-9_-]+\\.(h|inc)$|^platform/platform\\.h$")
 
 set(bad "")
 foreach(dir ${DIRS})
   file(GLOB_RECURSE sources LIST_DIRECTORIES false "${ROOT}/${dir}/*")
+  list(SORT sources)
   foreach(source ${sources})
-    file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include")
-    foreach(line ${lines})
-      string(TOLOWER "${line}" lower)
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"][ \t]*([^>\"]*)[>\"].*$" "\\1" header "${lower}")
-      string(STRIP "${header}" header)
-      string(REPLACE "\\" "/" header "${header}")
-      string(REGEX REPLACE "/+" "/" header "${header}")
-      get_filename_component(name "${header}" NAME)
-      string(REGEX MATCHALL "[^/]+/" folders "${header}")
-      set(hit FALSE)
-      foreach(pattern ${forbidden_names})
-        if(name MATCHES "^${pattern}$")
-          set(hit TRUE)
-        endif()
-      endforeach()
-      # Of the project's own platform folder only the interface and the
-      # platform-neutral pieces belong to the core's world.
-      if(header MATCHES "^platform/" AND NOT header MATCHES "^platform/(platform\\.h|common/)")
-        set(hit TRUE)
+    file(RELATIVE_PATH where "${ROOT}" "${source}")
+    # One list item a line, blank lines kept so that the numbers hold; the
+    # characters that CMake's lists give a meaning are made harmless first.
+    file(READ "${source}" text)
+    foreach(character ";" "[" "]" "\r")
+      string(REPLACE "${character}" "_" text "${text}")
+    endforeach()
+    string(REPLACE "\n" ";" lines "${text}")
+    set(number 0)
+    foreach(line IN LISTS lines)
+      math(EXPR number "${number} + 1")
+      if(NOT line MATCHES "^[ \t]*#[ \t]*include")
+        continue()
       endif()
-      foreach(folder ${folders})
-        string(REPLACE "/" "" folder "${folder}")
-        if(folder IN_LIST forbidden_folders)
-          set(hit TRUE)
+      set(allowed FALSE)
+      if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<([a-z_]+)>[ \t]*(//.*)?$")
+        if(CMAKE_MATCH_1 IN_LIST standard_headers)
+          set(allowed TRUE)
         endif()
-      endforeach()
-      if(hit)
-        file(RELATIVE_PATH where "${ROOT}" "${source}")
+      elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\"[ \t]*(//.*)?$")
+        if(CMAKE_MATCH_1 MATCHES "${own_path}")
+          set(allowed TRUE)
+        endif()
+      endif()
+      if(NOT allowed)
         string(STRIP "${line}" shown)
-        list(APPEND bad "  ${where}: ${shown}")
+        list(APPEND bad "  ${where}:${number}: ${shown}")
       endif()
     endforeach()
   endforeach()
@@ -60,7 +62,9 @@ endforeach()
 
 if(bad)
   list(JOIN bad "\n" bad)
-  message(FATAL_ERROR "The game's core must not include platform headers:\n${bad}")
+  message(FATAL_ERROR
+    "The game's core may include only the C++ standard library, app/, game/, midiapi/, res/ "
+    "and platform/platform.h:\n${bad}")
 endif()
 if(DEFINED STAMP)
   file(TOUCH "${STAMP}")

@@ -9,6 +9,12 @@ standard library is used, so the export runs wherever the build does.
   icon_export.py --format png --size 48 --out vandu-48.png res/icon.txt
   icon_export.py --format ico --size 16,32,48 --out vandu.ico res/icon.txt
   icon_export.py --format svg --out vandu.svg res/icon.txt
+  icon_export.py --format png --size 512 --maskable --out vandu-maskable.png res/icon.txt
+
+A maskable icon (the web app's, which a phone cuts to a circle or a rounded
+square) has the art in its middle, whole squares again, small enough that the
+art's whole square lies in the circle every such mask keeps (40 % of the size
+from the centre), black around it.
 """
 import argparse
 import struct
@@ -36,6 +42,20 @@ def scaled(art, size):
     """Nearest-neighbour: output pixel (x, y) takes the art pixel under its centre."""
     h, w = len(art), len(art[0])
     return [[art[(2 * y + 1) * h // (2 * size)][(2 * x + 1) * w // (2 * size)]
+             for x in range(size)] for y in range(size)]
+
+
+def maskable(art, size):
+    """The art at the largest whole factor whose square fits the safe circle, centred on black."""
+    h, w = len(art), len(art[0])
+    factor = 1
+    # A w x h square fits in a circle of radius 0.4 size when its half
+    # diagonal does: (w f)^2 + (h f)^2 <= (0.8 size)^2.
+    while ((w * (factor + 1)) ** 2 + (h * (factor + 1)) ** 2) * 25 <= (4 * size) ** 2:
+        factor += 1
+    left, top = (size - w * factor) // 2, (size - h * factor) // 2
+    return [[0 <= x - left < w * factor and 0 <= y - top < h * factor and
+             art[(y - top) // factor][(x - left) // factor]
              for x in range(size)] for y in range(size)]
 
 
@@ -83,14 +103,19 @@ def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--format", choices=("png", "svg", "ico"), required=True)
     parser.add_argument("--size", default="", help="pixels; for ico a comma-separated list")
+    parser.add_argument("--maskable", action="store_true", help="png: the art inside the safe circle")
     parser.add_argument("--out", required=True)
     parser.add_argument("art")
     args = parser.parse_args(argv)
     try:
         art = art_read(args.art)
         sizes = [int(s) for s in args.size.split(",") if s]
-        if args.format != "svg" and (not sizes or any(s < 1 or s > 256 for s in sizes)):
-            raise ValueError("--size takes pixel sizes from 1 to 256")
+        # An .ico entry is at most 256 pixels; a PNG (the web app's icons) up to 1024.
+        largest = 256 if args.format == "ico" else 1024
+        if args.format != "svg" and (not sizes or any(s < 1 or s > largest for s in sizes)):
+            raise ValueError(f"--size takes pixel sizes from 1 to {largest}")
+        if args.maskable and args.format != "png":
+            raise ValueError("--maskable is for a png")
         if args.format == "png" and len(sizes) != 1:
             raise ValueError("a png has one --size")
     except ValueError as e:
@@ -99,7 +124,7 @@ def main(argv):
     if args.format == "svg":
         data = svg_text(art).encode("ascii")
     elif args.format == "png":
-        data = png_bytes(scaled(art, sizes[0]))
+        data = png_bytes((maskable if args.maskable else scaled)(art, sizes[0]))
     else:
         data = ico_bytes([scaled(art, s) for s in sizes])
     with open(args.out, "wb") as f:

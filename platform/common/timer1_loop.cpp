@@ -10,6 +10,7 @@ void Timer1Loop::Step() {
   }
   const std::int64_t now = now_();
   if (schedule_.Due(now)) {
+    platform_.TickStarting(now - schedule_.DeadlineNs());
     schedule_.TickStarted(now);
     tick_();
     platform_.Refresh();

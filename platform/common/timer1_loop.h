@@ -1,6 +1,7 @@
 // A window's message loop with Timer1 in it: events as they come, the tick
 // on its absolute deadlines, and in between one wait for whichever comes
-// first. Each desktop layer supplies the three steps it is made of.
+// first. Each layer (the desktop's, the page's, Windows') supplies the steps
+// it is made of.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,9 @@ class LoopPlatform {
   // Waits until an event comes or the monotonic clock reaches `deadlineNs`;
   // a layer may handle what came at once (and bring the window up to date).
   virtual void WaitUntil(std::int64_t deadlineNs) = 0;
+  // Told as a due tick starts, how long after its deadline (the page
+  // reports its timers' lateness).
+  virtual void TickStarting(std::int64_t /*lateNs*/) {}
 };
 
 class Timer1Loop {

@@ -111,11 +111,8 @@ std::int16_t VirtualKeyFor(SDL_Keycode key, std::uint16_t sdlModifiers) {
 }
 
 std::int16_t ShiftStateFor(std::uint16_t sdlModifiers) {
-  std::int16_t state = 0;
-  if (sdlModifiers & KMOD_SHIFT) state |= vk::kShiftMask;
-  if (sdlModifiers & KMOD_CTRL) state |= vk::kCtrlMask;
-  if (sdlModifiers & KMOD_ALT) state |= vk::kAltMask;
-  return state;
+  return vk::ShiftMaskOf((sdlModifiers & KMOD_SHIFT) != 0, (sdlModifiers & KMOD_CTRL) != 0,
+                         (sdlModifiers & KMOD_ALT) != 0);
 }
 
 }  // namespace vandu

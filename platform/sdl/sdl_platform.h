@@ -11,12 +11,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <random>
 #include <vector>
 
 #include "app/game_events.h"
 #include "platform/common/precise_clock.h"
+#include "platform/common/question_loop.h"
 #include "platform/common/sleep_chain.h"
+#include "platform/common/uniform_random.h"
 #include "platform/platform.h"
 #include "platform/sdl/gamepads.h"
 #include "platform/sdl/renderer.h"
@@ -24,14 +25,15 @@
 namespace vandu {
 
 // Names the program for the desktop (the window class its desktop entry
-// names) and the sound server ("VANDU"). Runs first, before any other
-// thread: it sets environment variables. SdlPlatform then starts SDL's video
+// names) and the sound server ("VANDU"), and makes SIGTERM and SIGINT end
+// the program at once with status 0. Runs first, before any other thread:
+// it sets environment variables. SdlPlatform then starts SDL's video
 // on a display the player can see: the X11 or Wayland server the session
 // names, or whatever driver the player chose with SDL's own SDL_VIDEODRIVER;
 // it prints why and exits with status 1 when there is none.
 void DesktopStart();
 
-class SdlPlatform final : public Platform {
+class SdlPlatform final : public Platform, private QuestionScreen {
  public:
   static constexpr std::int64_t kLateWakeNs = 20'000'000;
   // Opens the window, hidden until Show. Tunes play through `midi`, which
@@ -90,7 +92,7 @@ class SdlPlatform final : public Platform {
   void WindowTopSet(float twips) override;
   void WindowLeftSet(float twips) override;
   void KeyPreviewSet(bool on) override { keyPreview_ = on; }
-  double Rnd() override;
+  double Rnd() override { return random_.Next(); }
   void Randomize() override;
   MidiApi& Midi() override { return midi_; }
 
@@ -113,6 +115,11 @@ class SdlPlatform final : public Platform {
   SDL_Point OuterSize() const;
   // A key or mouse event for the open question box; returns its answer, if any.
   std::optional<bool> QuestionEventHandle(QuestionBox& box, const SDL_Event& event);
+  // QuestionScreen: the box in this window, its events from SDL's queue.
+  QuestionLayout BoxLayout(const QuestionBox& box) override;
+  void BoxDraw(const QuestionBox& box, bool first) override;
+  std::optional<bool> BoxEventWait(QuestionBox& box) override;
+  void BoxClosed() override;
 
   struct KeyInput {
     bool pressed, repeat;
@@ -142,7 +149,7 @@ class SdlPlatform final : public Platform {
   bool moveWhenWindowed_ = false;
   Gamepads pads_;
   bool keyPreview_ = false;
-  std::mt19937_64 random_;
+  UniformRandom random_;
   // A wait woken a few milliseconds late on a busy machine still continues
   // its chain, and the note sent after it is stamped with its deadline.
   SleepChain sleepChain_{kLateWakeNs};

@@ -45,9 +45,4 @@ std::int16_t VirtualKeyFor(unsigned long keyCode, std::string_view code) {
   return vk::kUnknown;
 }
 
-std::int16_t ShiftStateFor(bool shift, bool ctrl, bool alt) {
-  return static_cast<std::int16_t>((shift ? vk::kShiftMask : 0) | (ctrl ? vk::kCtrlMask : 0) |
-                                   (alt ? vk::kAltMask : 0));
-}
-
 }  // namespace vandu

@@ -10,6 +10,5 @@
 namespace vandu {
 
 std::int16_t VirtualKeyFor(unsigned long keyCode, std::string_view code);
-std::int16_t ShiftStateFor(bool shift, bool ctrl, bool alt);
 
 }  // namespace vandu

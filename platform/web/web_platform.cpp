@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "app/virtual_keys.h"
-#include "platform/common/tick_schedule.h"
+#include "platform/common/timer1_loop.h"
 #include "platform/web/key_codes.h"
 #include "platform/web/page_bridge.h"
 
@@ -34,7 +34,8 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
   if (!platform.GateKeySwallow(e->keyCode, pressed)) {
     using Kind = WebPlatform::Event::Kind;
     platform.EventPush({pressed ? Kind::KeyDown : Kind::KeyUp, key,
-                        ShiftStateFor(e->shiftKey, e->ctrlKey, e->altKey), e->repeat != 0});
+                        vk::ShiftMaskOf(e->shiftKey != 0, e->ctrlKey != 0, e->altKey != 0),
+                        e->repeat != 0});
   }
   return DefaultSuppressed(key) ? EM_TRUE : EM_FALSE;
 }
@@ -79,25 +80,19 @@ WebPlatform::WebPlatform(MidiApi& midi, SleepChain& waits)
 void WebPlatform::Run(GameEvents& form) {
   form_ = &form;
   // Timer1 runs from the window's creation; set-up comes before the first picture.
-  TickSchedule schedule(NowNs(), kTimer1PeriodNs);
+  Timer1Loop loop(
+      *this, NowNs(), [&form] { form.Timer1_Timer(); }, NowNs);
   form.Form_Load();
   Paint();
-  for (;;) {
-    // Events first: like a timer message, the tick waits for an empty queue.
-    if (PendingEventsHandle()) {
-      Paint();
-      continue;
-    }
-    const std::int64_t now = NowNs();
-    if (schedule.Due(now)) {
-      page::TickStarted(static_cast<double>(now - schedule.DeadlineNs()) / 1e6);
-      schedule.TickStarted(now);
-      form.Timer1_Timer();
-      Paint();
-      continue;
-    }
-    page::Wait(static_cast<double>(schedule.DeadlineNs()) / 1e6, true);
-  }
+  loop.Run();
+}
+
+void WebPlatform::WaitUntil(std::int64_t deadlineNs) {
+  page::Wait(static_cast<double>(deadlineNs) / 1e6, true);
+}
+
+void WebPlatform::TickStarting(std::int64_t lateNs) {
+  page::TickStarted(static_cast<double>(lateNs) / 1e6);
 }
 
 void WebPlatform::EventPush(const Event& event) {
@@ -141,7 +136,12 @@ bool WebPlatform::PendingEventsHandle() {
 }
 
 void WebPlatform::Paint(const QuestionBox* box) {
-  if (picture_.Compose(form_->View(), box)) page::PicturePut(picture_.Pixels(), picture_.Bytes());
+  const BoardView board = form_->View();
+  if (picture_.Compose(board, box)) page::PicturePut(picture_.Pixels(), picture_.Bytes());
+  const std::string said =
+      announcer_.Heard(board.Caption(LabelId::labelmessege), board.Caption(LabelId::score),
+                       board.Caption(LabelId::hiscore));
+  if (!said.empty()) page::Say(said);
 }
 
 void WebPlatform::Sleep(int ms) {
@@ -179,20 +179,26 @@ std::optional<bool> WebPlatform::QuestionEventHandle(QuestionBox& box, const Eve
 bool WebPlatform::AskYesNo(std::string_view title, std::string_view prompt) {
   // Keys that were waiting before the box opened still belong to the window.
   PendingEventsHandle();
-  QuestionBox box(title, prompt);
-  box.LayoutSet(WebPicture::LayoutFor(box));
-  for (;;) {
-    Paint(&box);
-    while (events_.empty()) page::Wait(kNever, true);
-    const Event event = events_.front();
-    events_.pop_front();
-    if (const std::optional<bool> answer = QuestionEventHandle(box, event)) {
-      // A No ends the program with nothing more drawn; after a Yes the box
-      // goes and the board behind it is drawn again.
-      if (*answer) Paint();
-      return *answer;
-    }
-  }
+  return QuestionAsk(*this, title, prompt);
+}
+
+std::optional<bool> WebPlatform::BoxEventWait(QuestionBox& box) {
+  while (events_.empty()) page::Wait(kNever, true);
+  const Event event = events_.front();
+  events_.pop_front();
+  return QuestionEventHandle(box, event);
+}
+
+// While the box is open the page's own Yes and No stand beside it, and its
+// words are said; after a No the page's end takes them away.
+void WebPlatform::BoxDraw(const QuestionBox& box, bool first) {
+  if (first) page::QuestionShow(QuestionWords(box.Title(), box.Lines()));
+  Paint(&box);
+}
+
+void WebPlatform::BoxClosed() {
+  page::QuestionHide();
+  Paint();
 }
 
 void WebPlatform::EndProgram() {
@@ -216,13 +222,8 @@ float WebPlatform::WindowHeight() {
   return static_cast<float>(kClientHeightTwips);
 }
 
-double WebPlatform::Rnd() {
-  // 53 random bits: uniform in [0, 1), never 1.
-  return static_cast<double>(random_() >> 11) * 0x1.0p-53;
-}
-
 void WebPlatform::Randomize() {
-  random_.seed(static_cast<std::uint64_t>(emscripten_date_now() * 1e3) ^
+  random_.Seed(static_cast<std::uint64_t>(emscripten_date_now() * 1e3) ^
                static_cast<std::uint64_t>(NowNs()));
 }
 

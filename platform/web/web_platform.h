@@ -8,13 +8,15 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
-#include <random>
 #include <set>
 
 #include "app/game_events.h"
-#include "platform/common/question_box.h"
+#include "platform/common/question_loop.h"
 #include "platform/common/sleep_chain.h"
+#include "platform/common/timer1_loop.h"
+#include "platform/common/uniform_random.h"
 #include "platform/platform.h"
+#include "platform/web/announcer.h"
 #include "platform/web/web_picture.h"
 
 namespace vandu {
@@ -23,7 +25,7 @@ namespace vandu {
 // starts that late still continues the one before, so a tune keeps its rhythm.
 inline constexpr std::int64_t kWebWaitChainNs = 8'000'000;
 
-class WebPlatform final : public Platform {
+class WebPlatform final : public Platform, private LoopPlatform, private QuestionScreen {
  public:
   // Listens to the page's canvas from now on; tunes play through `midi`,
   // which must outlive the platform. `waits` times the game's waits.
@@ -31,8 +33,8 @@ class WebPlatform final : public Platform {
   WebPlatform(const WebPlatform&) = delete;
   WebPlatform& operator=(const WebPlatform&) = delete;
 
-  // The program: set-up, the first picture, then events and Timer1 until
-  // the program ends.
+  // The program: set-up, the first picture, then the shared Timer1 loop on
+  // the page's clock until the program ends.
   [[noreturn]] void Run(GameEvents& form);
 
   // What the page tells: queued, and handled by the game between its waits.
@@ -61,25 +63,36 @@ class WebPlatform final : public Platform {
   void WindowTopSet(float) override {}
   void WindowLeftSet(float) override {}
   void KeyPreviewSet(bool) override {}
-  double Rnd() override;
+  double Rnd() override { return random_.Next(); }
   void Randomize() override;
   MidiApi& Midi() override { return midi_; }
 
  private:
+  // LoopPlatform: the page's queue, its picture, its wait (which hands the
+  // thread back to the browser) and its record of the timers' lateness.
+  bool PendingEventsHandle() override;
+  void Refresh() override { Paint(); }
+  void WaitUntil(std::int64_t deadlineNs) override;
+  void TickStarting(std::int64_t lateNs) override;
+
   void EventHandle(const Event& event);
-  // Handles every queued event; false when there was none.
-  bool PendingEventsHandle();
   std::optional<bool> QuestionEventHandle(QuestionBox& box, const Event& event);
+  // QuestionScreen: the box on the canvas, its events from the page's queue.
+  QuestionLayout BoxLayout(const QuestionBox& box) override { return WebPicture::LayoutFor(box); }
+  void BoxDraw(const QuestionBox& box, bool first) override;
+  std::optional<bool> BoxEventWait(QuestionBox& box) override;
+  void BoxClosed() override;
   void Paint(const QuestionBox* box = nullptr);
 
   MidiApi& midi_;
   GameEvents* form_ = nullptr;
   WebPicture picture_;
+  Announcer announcer_;
   std::deque<Event> events_;
   std::set<std::int16_t> held_;
   unsigned long gateKey_ = 0;
   SleepChain& sleepChain_;
-  std::mt19937_64 random_;
+  UniformRandom random_;
 };
 
 }  // namespace vandu

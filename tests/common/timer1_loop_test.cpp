@@ -1,7 +1,7 @@
 // The loop that desktop layers share, on a fake clock: ticks fall on the
 // 400 ms grid, queued events go before a due tick, a tick held up by a long
 // event is the one overdue tick, and the window is brought up to date after
-// each batch of events and each tick.
+// each batch of events and each tick; each tick is told how late it starts.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -26,6 +26,7 @@ class FakeLoopPlatform final : public LoopPlatform {
   bool waitsBeyondLimit = false;
   std::deque<Event> events;
   std::vector<std::string> log;
+  std::vector<std::int64_t> lateMs;
 
   bool PendingEventsHandle() override {
     bool any = false;
@@ -38,6 +39,7 @@ class FakeLoopPlatform final : public LoopPlatform {
     return any;
   }
   void Refresh() override { log.push_back("refresh"); }
+  void TickStarting(std::int64_t lateNs) override { lateMs.push_back(lateNs / kMs); }
   void WaitUntil(std::int64_t deadlineNs) override {
     const std::int64_t next = std::min(deadlineNs, events.empty() ? deadlineNs : events.front().at);
     if (next > limit) {
@@ -82,6 +84,7 @@ TEST_F(Timer1LoopTest, QueuedEventsGoFirstThenTheDueTick) {
   EXPECT_EQ(ticks_, (std::vector<std::int64_t>{403}));  // a little late keeps the grid
   RunUntil(800 * kMs);
   EXPECT_EQ(ticks_.back(), 800);
+  EXPECT_EQ(platform_.lateMs, (std::vector<std::int64_t>{3, 0}));
 }
 
 TEST_F(Timer1LoopTest, AnEventHoldingUpTheTickGivesOneOverdueTick) {
@@ -89,6 +92,8 @@ TEST_F(Timer1LoopTest, AnEventHoldingUpTheTickGivesOneOverdueTick) {
   RunUntil(2000 * kMs);
   // One tick at the end of the event, not three in a row; the rhythm goes on from it.
   EXPECT_EQ(ticks_, (std::vector<std::int64_t>{1200, 1600, 2000}));
+  // Told as it starts: 800 ms after the deadline it was held past.
+  EXPECT_EQ(platform_.lateMs, (std::vector<std::int64_t>{800, 0, 0}));
 }
 
 }  // namespace

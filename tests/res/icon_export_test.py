@@ -52,7 +52,7 @@ def png_pixels(data):
 class IconExport(unittest.TestCase):
     def test_png_is_the_art_scaled_by_whole_factors(self):
         a = art()
-        for size in (32, 64, 256):
+        for size in (32, 64, 256, 512):
             done, data = export("--format", "png", "--size", str(size))
             self.assertEqual(done.returncode, 0, done.stderr)
             pixels = png_pixels(data)
@@ -60,6 +60,20 @@ class IconExport(unittest.TestCase):
             expected = [[(0, 255, 0) if a[y // factor][x // factor] else (0, 0, 0)
                          for x in range(size)] for y in range(size)]
             self.assertEqual(pixels, expected, size)
+
+    def test_maskable_png_keeps_the_art_whole_inside_the_safe_circle(self):
+        a = art()
+        done, data = export("--format", "png", "--size", "512", "--maskable")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        pixels = png_pixels(data)
+        green = [(x, y) for y, row in enumerate(pixels) for x, p in enumerate(row)
+                 if p == (0, 255, 0)]
+        # 9 x 32 = 288: its half diagonal 203.6 <= 204.8, 40 % of 512; 10 x 32 would not fit.
+        factor, left = 9, (512 - 9 * len(a)) // 2
+        expected = [(left + x, left + y) for y in range(9 * len(a)) for x in range(9 * len(a))
+                    if a[y // factor][x // factor]]
+        self.assertEqual(green, expected)
+        self.assertTrue(all(p in ((0, 0, 0), (0, 255, 0)) for row in pixels for p in row))
 
     def test_ico_holds_each_size_as_png(self):
         done, data = export("--format", "ico", "--size", "16,32,48")
@@ -86,6 +100,9 @@ class IconExport(unittest.TestCase):
         for args, path in ((("--format", "png", "--size", "0"), ART),
                            (("--format", "png", "--size", "16,32"), ART),
                            (("--format", "ico"), ART),
+                           (("--format", "ico", "--size", "512"), ART),
+                           (("--format", "png", "--size", "2048"), ART),
+                           (("--format", "svg", "--maskable"), ART),
                            (("--format", "png", "--size", "16"), bad_art)):
             done, _ = export(*args, art_path=path)
             self.assertEqual(done.returncode, 2, args)

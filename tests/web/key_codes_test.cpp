@@ -36,11 +36,5 @@ TEST(WebKeyCodes, KeyCodeFirstThenThePhysicalKey) {
   }
 }
 
-TEST(WebKeyCodes, ShiftState) {
-  EXPECT_EQ(ShiftStateFor(false, false, false), 0);
-  EXPECT_EQ(ShiftStateFor(true, false, true), vk::kShiftMask | vk::kAltMask);
-  EXPECT_EQ(ShiftStateFor(false, true, false), vk::kCtrlMask);
-}
-
 }  // namespace
 }  // namespace vandu

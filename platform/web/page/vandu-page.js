@@ -1,8 +1,11 @@
 // The page around the game's WebAssembly program (vandu.js, vandu.wasm):
-// the canvas scaled to the window, the start gate that lets sound play, the
-// synthesizer in an AudioWorklet, the labels' fonts for the program's
-// texts, and the closing line when the program ends. The program reaches
-// all of it through `Module.vanduPage` (platform/web/page_bridge.cpp).
+// the start gate that lets sound play, the synthesizer in an AudioWorklet,
+// the labels' fonts for the program's texts, and the closing line when the
+// program ends. The program reaches all of it through `Module.vanduPage`
+// (platform/web/page_bridge.cpp). The document hears "vandu-started" once
+// the program listens to the page and "vandu-ended" when it has ended.
+// page-layout.js sizes the page, touch-controls.js and page-speech.js add
+// the touch controls and what screen readers hear.
 'use strict';
 
 (function () {
@@ -21,7 +24,7 @@
   const kLogMost = 20000;
 
   const canvas = document.getElementById('canvas');
-  const hint = document.getElementById('hint');
+  const messages = window.vanduMessages;
   const context = canvas.getContext('2d', { alpha: false });
   const textCanvas = document.createElement('canvas');
   const textContext = textCanvas.getContext('2d', { willReadFrequently: true });
@@ -37,6 +40,10 @@
     wake: null,
     gateKey: 0,
     ended: false,
+    // The start gesture came; a newer build of the site is taking over
+    // (offline.js), so the page is about to reload and does not start.
+    started: false,
+    replacing: false,
     // What the page measured and heard, for the tests and docs/performance.md.
     gateFrameMs: null,
     runtimeReadyMs: null,
@@ -145,6 +152,7 @@
       if (page.audio) page.audio.close();
       page.audio = null;
       page.synth = null;
+      document.dispatchEvent(new Event('vandu-ended'));
     },
   };
 
@@ -212,26 +220,19 @@
     return audio.currentTime;
   }
 
-  // The largest whole number of device pixels per game pixel that fits,
-  // so every game pixel is an equal square; black around it.
-  function fit() {
-    const ratio = window.devicePixelRatio || 1;
-    const room = window.innerHeight - hint.offsetHeight - 8;
-    const scale = Math.max(1, Math.floor(Math.min(window.innerWidth * ratio / kWidth,
-                                                  room * ratio / kHeight)));
-    canvas.style.width = `${kWidth * scale / ratio}px`;
-    canvas.style.height = `${kHeight * scale / ratio}px`;
-  }
-
   function gateDraw() {
+    // A phone or tablet: its screen is what the player touches.
+    const lines = window.matchMedia('(pointer: coarse)').matches
+      ? ['Tap to start', 'タップしてください']
+      : ['Click or press a key to start', 'クリックするか、キーを押してください'];
     context.fillStyle = '#000';
     context.fillRect(0, 0, kWidth, kHeight);
     context.fillStyle = '#0f0';
     context.font = fontOf(16);
     context.textAlign = 'center';
     context.textBaseline = 'middle';
-    context.fillText('Click or press a key to start', kWidth / 2, kHeight / 2 - 12);
-    context.fillText('クリックするか、キーを押してください', kWidth / 2, kHeight / 2 + 12);
+    context.fillText(lines[0], kWidth / 2, kHeight / 2 - 12);
+    context.fillText(lines[1], kWidth / 2, kHeight / 2 + 12);
     page.gateFrameMs = performance.now();
   }
 
@@ -246,6 +247,7 @@
     const audio = new AudioContext({ latencyHint: 'interactive' });
     page.audio = audio;
     page.sampleRate = audio.sampleRate;
+    if (!audio.audioWorklet) throw new Error('this browser gives the page no audio worklet');
     audio.resume();
     for (const module of kSynthModules) await audio.audioWorklet.addModule(module);
     const node = new AudioWorkletNode(audio, 'vandu-synth',
@@ -276,6 +278,7 @@
       () => { page.synthReadyMs = performance.now(); },
       (e) => {
         page.synthFailure = String(e);
+        messages.synthFailed(e.message || String(e));
         page.synth = null;
         if (page.audio) page.audio.close();
         page.audio = null;
@@ -287,18 +290,22 @@
     if (!runtimeReady || !synthDone || programStarted) return;
     programStarted = true;
     Module.callMain([]);
+    document.dispatchEvent(new Event('vandu-started'));
   }
 
-  // The first click or key allows sound; it starts the program and is not
-  // one of the game's keys.
+  // The first click, tap or key allows sound; it starts the program and is
+  // not one of the game's keys. A touch allows sound only once it lifts.
   function gateOpen(e) {
-    if (started) return;
+    if (started || page.replacing) return;
+    if (e.type === 'pointerup' && e.target.closest && e.target.closest('a')) return;
     started = true;
+    page.started = true;
     if (e.type === 'keydown') {
       page.gateKey = e.keyCode;
       e.preventDefault();
     }
     window.removeEventListener('keydown', gateOpen, true);
+    window.removeEventListener('pointerup', gateOpen, true);
     canvas.removeEventListener('mousedown', gateOpen);
     page.startMs = performance.now();
     canvas.focus();
@@ -317,8 +324,8 @@
   canvas.addEventListener('blur', () => {
     if (!page.ended) setTimeout(() => canvas.focus(), 0);
   });
-  window.addEventListener('resize', fit);
   window.addEventListener('keydown', gateOpen, true);
+  window.addEventListener('pointerup', gateOpen, true);
   canvas.addEventListener('mousedown', gateOpen);
 
   window.vanduPage = page;
@@ -326,6 +333,10 @@
     canvas,
     vanduPage: page,
     noInitialRun: true,
+    // Before the program runs, an abort is its WebAssembly failing to load.
+    onAbort(what) {
+      if (!runtimeReady) messages.programFailed('vandu.wasm', `could not be loaded (${what})`);
+    },
     onRuntimeInitialized() {
       runtimeReady = true;
       page.runtimeReadyMs = performance.now();
@@ -333,7 +344,6 @@
     },
   };
 
-  fit();
   gateDraw();
   canvas.focus();
 })();

@@ -1,0 +1,54 @@
+// What went wrong, said on the page in one line under the board: a page
+// opened from a file, the program that could not be loaded, no sound on a
+// page that is not served over HTTPS or from localhost, a synthesizer or
+// soundfont that failed. Only the gravest of what happened is shown; the
+// game goes on where it can (silently, without a synthesizer).
+'use strict';
+
+(function () {
+  const line = document.getElementById('message');
+  const kServeCommand = 'scripts/serve-web.sh (or python3 -m http.server in the folder), then open http://127.0.0.1:8000/';
+  // Gravest first.
+  const kinds = ['file', 'program', 'insecure', 'synth'];
+  const said = new Map();
+
+  function show() {
+    const kind = kinds.find((k) => said.has(k));
+    line.textContent = kind ? said.get(kind) : '';
+    line.hidden = !kind;
+    window.dispatchEvent(new Event('resize'));  // the board makes room for the line
+  }
+
+  const messages = {
+    kind() {
+      return kinds.find((k) => said.has(k)) || null;
+    },
+    // The game's program (vandu.js or vandu.wasm) did not load.
+    programFailed(file, reason) {
+      said.set('program', `The game could not be loaded: ${file} ${reason}. Reload the page, or build the site again.`);
+      show();
+    },
+    // The synthesizer or its soundfont did not load: the game plays on silently.
+    synthFailed(reason) {
+      said.set('synth', `No sound: the synthesizer could not start (${reason}). The game plays silently.`);
+      show();
+    },
+  };
+
+  if (location.protocol === 'file:') {
+    said.set('file', `Opened from a file, the game cannot load: serve the folder instead with ${kServeCommand}.`);
+  } else if (!window.isSecureContext) {
+    said.set('insecure', `No sound: browsers give sound only to pages served over HTTPS or from localhost, and ${location.host} is neither. The game plays silently.`);
+  }
+
+  // A script of the page that could not be fetched (vandu.js above all).
+  window.addEventListener('error', (e) => {
+    const target = e.target;
+    if (target && target.tagName === 'SCRIPT') {
+      messages.programFailed(target.getAttribute('src'), 'was not found or could not be fetched');
+    }
+  }, true);
+
+  window.vanduMessages = messages;
+  show();
+})();
