@@ -79,7 +79,19 @@ class Fingers:
             self.send("touchEnd")
 
 
-class TouchPage(pt.PageTest):
+class Places:
+    """Where the page's elements are, in CSS px."""
+
+    def rect(self, selector):
+        return self.js("return document.querySelector(arguments[0]).getBoundingClientRect().toJSON()",
+                       selector)
+
+    def centre(self, selector):
+        r = self.rect(selector)
+        return r["x"] + r["width"] / 2, r["y"] + r["height"] / 2
+
+
+class TouchPage(Places, pt.PageTest):
     """A page on an emulated phone, `size` CSS px, touch on."""
     size = (412, 915)
     portrait = True
@@ -101,15 +113,6 @@ class TouchPage(pt.PageTest):
     def tearDown(self):
         self.fingers.lift_all()
         super().tearDown()
-
-    # where things are, in CSS px
-    def rect(self, selector):
-        return self.js("return document.querySelector(arguments[0]).getBoundingClientRect().toJSON()",
-                       selector)
-
-    def centre(self, selector):
-        r = self.rect(selector)
-        return r["x"] + r["width"] / 2, r["y"] + r["height"] / 2
 
     def control(self, key):
         return self.centre(f'.control[data-key="{key}"]')
@@ -393,7 +396,7 @@ class ScreenLockTest(TouchPage):
         self.assertFalse(self.lock(), "none once the program has ended")
 
 
-class DesktopTest(pt.PageTest):
+class DesktopTest(Places, pt.PageTest):
     """A desktop with a mouse and a keyboard: no touch controls until a touch."""
 
     def test_controls_only_after_a_touch(self):
@@ -409,6 +412,20 @@ class DesktopTest(pt.PageTest):
         self.assertTrue(self.js("return document.body.classList.contains('landscape')"))
         up = self.driver.find_element(By.CSS_SELECTOR, '.control[data-key="up"]')
         self.assertTrue(up.is_displayed())
+
+    def test_the_hint_line_fits_every_width(self):
+        for (w, h), mobile in [((320, 568), True), ((412, 915), True), ((700, 500), False),
+                               ((1400, 950), False)]:
+            self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": w, "height": h, "deviceScaleFactor": 1, "mobile": mobile})
+            self.js("window.dispatchEvent(new Event('resize'))")
+            hint = self.rect("#hint")
+            self.assertTrue(0 <= hint["left"] and hint["right"] <= w and hint["bottom"] <= h,
+                            (w, h, hint))
+            self.assertEqual(self.js("""const e = document.getElementById('hint'),
+                d = document.scrollingElement; return [e.scrollWidth <= e.clientWidth,
+                d.scrollWidth <= innerWidth, d.scrollHeight <= innerHeight]"""), [True] * 3, (w, h))
+        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
     def test_axe_finds_nothing(self):
         self.assertEqual(axe_violations(self), [], "before the start")
