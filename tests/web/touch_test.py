@@ -149,6 +149,12 @@ class TouchPage(Places, pt.PageTest):
         start = self.ticks()
         self.until(lambda: self.ticks() >= start + n, f"{n} ticks")
 
+    def settled(self):
+        """The man's cell once the tick that may have been under way at a
+        release (a step waits for its tune, then moves) is over."""
+        self.ticks_pass(1)
+        return self.man_cell()
+
     def climb_to_row(self, row, finger=1):
         """Holds Up until the man is in `row` of the centre shaft; the finger stays down."""
         self.fingers.down(finger, self.control("up"))
@@ -188,7 +194,7 @@ class PhonePlay:
         self.assertEqual(seen, sorted(seen, reverse=True), "up only")
         self.assertTrue(self.js("return document.querySelector('[data-key=up]').classList.contains('held')"))
         self.fingers.up(1)
-        stopped = self.man_cell()
+        stopped = self.settled()
         self.ticks_pass(3)
         self.assertEqual(self.man_cell(), stopped, "the lift released Up")
         self.assertFalse(self.js("return document.querySelector('[data-key=up]').classList.contains('held')"))
@@ -223,7 +229,7 @@ class PhonePlay:
         self.fingers.down(2, self.control("left"))
         self.man_at(lambda c: c % 40 <= 18, "the second finger's Left to win")
         self.fingers.up(2)
-        stopped = self.man_cell()
+        stopped = self.settled()
         self.ticks_pass(3)
         self.assertEqual(self.man_cell(), stopped, "Left's release stopped him, Up still held")
 
