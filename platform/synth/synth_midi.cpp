@@ -112,8 +112,8 @@ const std::string& SynthMidi::Reason() const {
 
 void SynthMidi::SoundedWait() const {
   if (!audio_) return;
-  const std::int64_t sounded = lastNoteOnNs_ +
-                               std::min(leadNs_.load(std::memory_order_relaxed), kFillWaitNs);
+  const std::int64_t sounded =
+      lastNoteOnNs_ + std::min(leadNs_.load(std::memory_order_relaxed), kFillWaitNs);
   if (sounded > MonotonicNowNs()) SleepUntilNs(sounded);
 }
 

@@ -296,7 +296,8 @@ int ClicksCheck(const char* source, const std::string& dir, const char* clickTra
   recorder.Stop();
   silence.Stop();
   std::vector<float> left;
-  for (std::size_t i = 0; i < recorder.Samples().size(); i += 2) left.push_back(recorder.Samples()[i]);
+  for (std::size_t i = 0; i < recorder.Samples().size(); i += 2)
+    left.push_back(recorder.Samples()[i]);
   std::vector<std::int64_t> clicks;
   for (std::size_t i = 0; i < left.size(); ++i) {
     if (std::abs(left[i]) < 0.25f) continue;
@@ -324,7 +325,8 @@ int ClicksCheck(const char* source, const std::string& dir, const char* clickTra
 
 int main(int argc, char** argv) {
   using namespace vandu;
-  if (argc == 5 && std::strcmp(argv[1], "--clicks") == 0) return ClicksCheck(argv[2], argv[3], argv[4]);
+  if (argc == 5 && std::strcmp(argv[1], "--clicks") == 0)
+    return ClicksCheck(argv[2], argv[3], argv[4]);
   if (argc < 5) {
     std::fprintf(stderr, "usage: sound_probe SOURCE DIR KEY_MS PROGRAM [ARGS...]\n");
     return 2;
