@@ -41,7 +41,7 @@ rm -rf "$site"
 mkdir -p "$site"
 synth=platform/web/node_modules/js-synthesizer
 page=platform/web/page
-cp "$page/index.html" "$page/messages.js" "$page/vandu-page.js" "$page/offline.js" \
+cp "$page/index.html" "$page/messages.js" "$page/vandu-page.js" "$page/gamepads.js" "$page/offline.js" \
   "$page/vandu-synth-worklet.js" "$page/manifest.webmanifest" "$page/sw.js" "$site/"
 cp "$out/page/vandu.js" "$out/page/vandu.wasm" "$site/"
 cp "$synth/externals/libfluidsynth-2.4.6.js" "$site/"

@@ -2,7 +2,8 @@
 # The browser build's tests, after scripts/build-web.sh: the scenario suite
 # with vandu-sim compiled to WebAssembly and run under node, against the same
 # expected traces as the native build; then the page in headless Chromium,
-# also as an installed, offline web app and with what it says when it fails.
+# also as an installed, offline web app and with what it says when it fails;
+# and in WebKitGTK (the engine family of Safari) under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/install-deps.sh --web-test
@@ -50,4 +51,5 @@ echo "web soundfont cut: $cut_ok passed, $((1 - cut_ok)) failed"
 status=0
 timeout 900 /usr/bin/python3 tests/web/page_test.py build-web/site "${sim[*]}" || status=$?
 timeout 600 /usr/bin/python3 tests/web/app_test.py build-web/site "${sim[*]}" || status=$?
+timeout 600 /usr/bin/python3 tests/web/webkit_test.py build-web/site "${sim[*]}" || status=$?
 [ "$failed" -eq 0 ] && [ "$cut_ok" -eq 1 ] && [ "$status" -eq 0 ]
