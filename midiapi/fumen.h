@@ -13,7 +13,9 @@
 namespace vandu {
 
 inline constexpr int kFumenNoteChars = 4;
-inline constexpr int kFumenMostNotes = 8191;  // note counts are 16-bit
+// Character positions are 16-bit: 8191 notes end at character 32764, and an
+// 8192nd would end at 32768, past the largest position.
+inline constexpr int kFumenMostNotes = 8191;
 inline constexpr int kDefaultWholeNoteMs = 2000;
 inline constexpr int kDefaultDivisor = 4;
 inline constexpr int kMiddleC = 60;
@@ -34,6 +36,8 @@ class FumenReader {
  public:
   explicit FumenReader(std::string_view utf8) : utf8_(utf8) {}
   bool AtEnd() const { return at_ == utf8_.size(); }
+  // The byte the next character starts at.
+  std::size_t At() const { return at_; }
   // The next character; only while not AtEnd.
   char32_t Next() {
     const auto lead = static_cast<unsigned char>(utf8_[at_]);

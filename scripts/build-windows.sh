@@ -8,9 +8,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${VANDU_WIN64_BUILD:-build-win64}
 scripts/install-deps.sh --windows "$@"
+# The tests, built from GoogleTest's source, only for the test run.
+tests=OFF
+case " $* " in *" --test "*) tests=ON ;; esac
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-  -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" -j "${VANDU_JOBS:-6}"
+  -DCMAKE_BUILD_TYPE=Release -DVANDU_TESTS=$tests
+cmake --build "$build" -j "${VANDU_JOBS:-$(nproc)}"
 cmake --build "$build" --target windows_zip
 ls "$build"/vandu-*-win64.zip

@@ -16,4 +16,4 @@ for _ in $(seq 1 "$busy"); do
   sh -c 'while :; do :; done' &
   pids+=($!)
 done
-ctest --test-dir "$build" --output-on-failure -j 4 --repeat until-fail:"$runs" -L desktop
+ctest --test-dir "$build" --output-on-failure -j "${VANDU_JOBS:-4}" --repeat until-fail:"$runs" -L desktop

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Fuzzes the vandu-sim script reader and runner, and the tune player, with
-# libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer: both at
-# once for SECONDS seconds each (default 60), from a fixed seed. Fails on any
+# Fuzzes the vandu-sim script reader and runner, the tune player and the
+# soundfont reader with libFuzzer under AddressSanitizer and
+# UndefinedBehaviorSanitizer: all three at once for SECONDS seconds each
+# (default 60), from a fixed seed. Fails on any
 # crash, leak, hang (an input running over 10 s) or sanitizer report; the
 # input that did it is left in build-fuzz/ and named in the log shown.
 # Usage: scripts/fuzz.sh [SECONDS]
@@ -12,13 +13,17 @@ scripts/install-deps.sh --test
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVANDU_FUZZ=ON -DVANDU_DESKTOP=OFF -DVANDU_TESTS=OFF >/dev/null
-cmake --build build-fuzz --target script_fuzz musicplay_fuzz
+cmake --build build-fuzz --target script_fuzz musicplay_fuzz soundfont_fuzz -j "${VANDU_JOBS:-$(nproc)}"
 
-# Seeds: the scenario scripts, and the committed tunes for the player. New
-# inputs the fuzzer finds go to build-fuzz/corpus/, kept for the next run.
+# Seeds: the scenario scripts, the committed tunes for the player, and for
+# the soundfont reader the system's General MIDI font's tables with small
+# fonts made for it. New inputs the fuzzer finds go to build-fuzz/corpus/,
+# kept for the next run.
 rm -rf build-fuzz/seeds
-mkdir -p build-fuzz/seeds/script build-fuzz/corpus/script build-fuzz/corpus/musicplay
+mkdir -p build-fuzz/seeds/script build-fuzz/corpus/script build-fuzz/corpus/musicplay \
+  build-fuzz/corpus/soundfont
 cp tests/scenarios/*.vsim build-fuzz/seeds/script/
+python3 tests/fuzz/soundfont_seeds.py build-fuzz/seeds/soundfont /usr/share/sounds/sf2/TimGM6mb.sf2
 
 run() {  # NAME EXTRA-FLAGS...: runs one target in the background
   local name=$1
@@ -30,9 +35,11 @@ run script -dict="$PWD/tests/fuzz/script.dict" corpus/script seeds/script
 script=$!
 run musicplay corpus/musicplay "$PWD/tests/fuzz/musicplay_seeds"
 musicplay=$!
+run soundfont corpus/soundfont seeds/soundfont
+soundfont=$!
 
 failed=0
-for name in script musicplay; do
+for name in script musicplay soundfont; do
   pid=${!name}
   if wait "$pid"; then
     echo "fuzz $name: $(grep -m1 -E '^Done [0-9]+ runs' "build-fuzz/${name}_fuzz.log")"

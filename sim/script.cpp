@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/frmvandu.h"
+#include "midiapi/fumen.h"
 #include "platform/sim/sim_platform.h"
 
 namespace vandu {
@@ -40,15 +41,43 @@ struct BadLine {
 // An error message quotes at most this many characters of the line at fault.
 constexpr std::size_t kQuotedLineChars = 80;
 
-// The start of `line` as an error message quotes it: its first
-// kQuotedLineChars characters (UTF-8 code points), then "..." when cut.
-std::string LineQuoted(std::string_view line) {
-  std::size_t chars = 0;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const bool continuation = (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80;
-    if (!continuation && chars++ == kQuotedLineChars) return std::string(line.substr(0, i)) + "...";
+// One character of a quote: a control byte, a backslash or a byte that is
+// not UTF-8 as an escape, so that a quote never moves the terminal's cursor
+// and is always text; anything else as it is.
+void QuotedCharAppend(std::string& to, std::string_view bytes, char32_t c) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const auto byte = static_cast<unsigned char>(bytes[0]);
+  const bool notUtf8 = bytes.size() == 1 && byte >= 0x80;
+  if (c == U'\\') {
+    to += "\\\\";
+  } else if (c == 0) {
+    to += "\\0";
+  } else if (c == U'\t') {
+    to += "\\t";
+  } else if (c == U'\r') {
+    to += "\\r";
+  } else if (notUtf8 || c < 0x20 || c == 0x7F) {
+    to += "\\x";
+    to += kHex[byte >> 4];
+    to += kHex[byte & 0xF];
+  } else {
+    to += bytes;
   }
-  return std::string(line);
+}
+
+// The start of `line` as an error message quotes it: its first
+// kQuotedLineChars characters (UTF-8 code points; a byte that is not UTF-8
+// is one), then "..." when cut.
+std::string LineQuoted(std::string_view line) {
+  std::string quoted;
+  std::size_t chars = 0;
+  for (FumenReader reader(line); !reader.AtEnd(); ++chars) {
+    if (chars == kQuotedLineChars) return quoted + "...";
+    const std::size_t from = reader.At();
+    const char32_t c = reader.Next();
+    QuotedCharAppend(quoted, line.substr(from, reader.At() - from), c);
+  }
+  return quoted;
 }
 
 bool IsBlank(char c) {
@@ -375,31 +404,42 @@ void Runner::LabelsPrint() {
 // own peek, after the trace gathered so far has gone to its stream (which
 // the peek flushes), so a script typed at a terminal still runs line by
 // line; a read that fails ends the lines as getline does, without the line
-// it cut short.
+// it cut short. Each byte is looked at once, however long its line, and a
+// line never holds more than kScriptLineMaxBytes.
 class LineReader {
  public:
   LineReader(std::istream& in, TraceWriter& trace) : in_(in), trace_(trace) {}
 
   // The next line without its line feed, valid until the next call; false
-  // at the end of the input and once a read has failed.
+  // at the end of the input and once a read has failed. A line longer than
+  // kScriptLineMaxBytes comes as its first kScriptLineMaxBytes + 1 bytes,
+  // with TooLong true; reading ends with it.
   bool Next(std::string_view& line) {
+    if (tooLong_) return false;
     while (true) {
-      const std::size_t end = block_.find('\n', start_);
-      if (end != std::string::npos) {
+      const std::size_t end = block_.find('\n', searched_);
+      if (end != std::string::npos && end - start_ <= kScriptLineMaxBytes) {
         line = std::string_view(block_).substr(start_, end - start_);
-        start_ = end + 1;
+        start_ = searched_ = end + 1;
+        return true;
+      }
+      if (block_.size() - start_ > kScriptLineMaxBytes) {
+        tooLong_ = true;
+        line = std::string_view(block_).substr(start_, kScriptLineMaxBytes + 1);
         return true;
       }
       block_.erase(0, start_);
       start_ = 0;
+      searched_ = block_.size();
       if (!Fill()) {
         if (in_.bad() || block_.empty()) return false;
         line = block_;  // the last line, with no line feed after it
-        start_ = block_.size();
+        start_ = searched_ = block_.size();
         return true;
       }
     }
   }
+  bool TooLong() const { return tooLong_; }
 
  private:
   // Appends what the stream has, waiting for at least one byte; false at the end.
@@ -421,6 +461,10 @@ class LineReader {
   TraceWriter& trace_;
   std::string block_;
   std::size_t start_ = 0;
+  // Where the search for the next line feed goes on: the bytes before it
+  // hold none.
+  std::size_t searched_ = 0;
+  bool tooLong_ = false;
 };
 
 bool Skipped(std::string_view line) {
@@ -452,6 +496,9 @@ int ScriptRun(std::istream& script, std::ostream& trace, std::ostream& errors,
   };
   while (lines.Next(line)) {
     ++number;
+    if (lines.TooLong()) {
+      return stop("longer than " + std::to_string(kScriptLineMaxBytes) + " bytes", kExitBadLine);
+    }
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (Skipped(line)) continue;
     try {

@@ -22,6 +22,11 @@ inline constexpr int kExitTickLimit = 5;
 // The runner takes the script in blocks of this many bytes; a stream that
 // reads a file in blocks as large hands over a whole one at a time.
 inline constexpr std::size_t kScriptBlockBytes = std::size_t{1} << 16;
+// The longest line the runner reads, its line feed not counted: 1 MiB, a
+// thousand times the longest command a script needs (a tune's text). A
+// longer line is refused like any other bad one, so that input without line
+// feeds (/dev/zero) ends at once instead of filling the memory.
+inline constexpr std::size_t kScriptLineMaxBytes = std::size_t{1} << 20;
 
 struct ScriptRunOptions {
   // What read errors call the script.

@@ -85,11 +85,14 @@ std::optional<bool> QuestionBox::KeyHandle(bool pressed, bool repeat, std::int16
     case vk::kEscape:
       held_ = Held{virtualKey, Button::No};
       break;
+    case vk::kTab:
+      // With two buttons Tab and Shift+Tab both land on the other one. The
+      // arrows move nothing: they are the game's keys, and a player still
+      // steering when the box opens must find Return answering Yes.
+      focus_ = focus_ == Button::Yes ? Button::No : Button::Yes;
+      break;
     default:
-      // With two buttons every focus move lands on the other one.
-      if (virtualKey == vk::kTab || (virtualKey >= vk::kLeft && virtualKey <= vk::kDown)) {
-        focus_ = focus_ == Button::Yes ? Button::No : Button::Yes;
-      }
+      break;
   }
   return std::nullopt;
 }

@@ -2,7 +2,12 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace vandu {
 
@@ -56,8 +61,59 @@ Pattern JapaneseQuery() {
 
 }  // namespace
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// Whether a cache could be written in `dir`: it is a folder that can be
+// written, or the nearest folder above it that is can be.
+bool CacheFolderWritable(const fs::path& dir) {
+  std::error_code error;
+  fs::path at = dir;
+  while (!fs::exists(at, error) && at.has_relative_path()) at = at.parent_path();
+  return fs::is_directory(at, error) && access(at.c_str(), W_OK) == 0;
+}
+
+// fontconfig's configuration as read from its files, with its fonts. When
+// the fonts' caches are out of date and none of the configured cache folders
+// can be written, fontconfig would say so once for each font folder it reads
+// ("No writable cache directories", twenty lines and more); the game loses
+// nothing without a cache but a few milliseconds, so fontconfig then writes
+// its caches for this run into a folder of the game's own, `scratch`, made
+// here and removed by the caller.
+bool ConfigLoad(fs::path& scratch) {
+  FcConfig* config = FcInitLoadConfig();
+  if (!config) return false;
+  bool writable = false;
+  FcStrList* dirs = FcConfigGetCacheDirs(config);
+  for (FcChar8* dir; !writable && (dir = FcStrListNext(dirs));) {
+    writable = CacheFolderWritable(reinterpret_cast<const char*>(dir));
+  }
+  FcStrListDone(dirs);
+  std::error_code error;
+  std::string folder = (fs::temp_directory_path(error) / "vandu-fontconfig-XXXXXX").string();
+  if (!writable && !error && folder.find_first_of("&<>") == std::string::npos &&
+      mkdtemp(folder.data())) {
+    scratch = folder;
+    const std::string added = "<fontconfig><cachedir>" + folder + "</cachedir></fontconfig>";
+    FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(added.c_str()),
+                                   FcFalse);
+  }
+  const bool built = FcConfigBuildFonts(config) && FcConfigSetCurrent(config);
+  FcConfigDestroy(config);  // the current configuration keeps a reference of its own
+  return built;
+}
+
+}  // namespace
+
 std::optional<FontFile> JapaneseFontFind(std::string_view family) {
-  if (!FcInit()) return std::nullopt;
+  fs::path scratch;
+  const bool loaded = ConfigLoad(scratch);
+  if (!scratch.empty()) {
+    std::error_code error;
+    fs::remove_all(scratch, error);
+  }
+  if (!loaded) return std::nullopt;
   const std::string name(family);
   Pattern named = JapaneseQuery();
   FcPatternAddString(named.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));

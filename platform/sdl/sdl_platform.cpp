@@ -2,8 +2,10 @@
 
 #include <SDL_ttf.h>
 #include <alsa/asoundlib.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <utility>
 
 #include "platform/common/precise_clock.h"
+#include "platform/sdl/deadline_watch.h"
 #include "platform/sdl/font_lookup.h"
 #include "platform/sdl/key_codes.h"
 #include "platform/sdl/quit_watch.h"
@@ -81,9 +84,26 @@ void VideoStart() {
 // says what failed in one ("vandu: no sound: ...").
 void AlsaQuiet(const char*, int, const char*, int, const char*, ...) {}
 
+// How long showing the window waits for the window manager to map it: far
+// longer than any working one takes, even on a loaded machine.
+constexpr std::chrono::seconds kShowLimit{10};
+
+// A termination or an interrupt ends the program at once with status 0, as
+// a closed window does, wherever it is: starting up, waiting in a call that
+// does not return to the event loop, or playing. SDL's own handlers would
+// only queue a quit, which a program stuck before its event loop never reads.
+void SignalEnd(int) {
+  _exit(0);
+}
+
 }  // namespace
 
 void DesktopStart() {
+  struct sigaction end {};
+  end.sa_handler = SignalEnd;
+  sigemptyset(&end.sa_mask);
+  for (const int signal : {SIGTERM, SIGINT}) sigaction(signal, &end, nullptr);
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // SDL 2 reads the class from these when it makes the window.
   setenv("SDL_VIDEO_X11_WMCLASS", kWmClass, 1);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWmClass, 1);
@@ -152,7 +172,14 @@ SdlPlatform::~SdlPlatform() {
 }
 
 void SdlPlatform::Show() {
-  SDL_ShowWindow(window_);
+  {
+    // SDL's X11 show waits for the window manager to map the window, with
+    // no limit of its own: a window manager that never maps it would hold
+    // the game there for good.
+    const DeadlineWatch watch(kShowLimit, "the window manager has not shown the window in " +
+                                              std::to_string(kShowLimit.count()) + " s");
+    SDL_ShowWindow(window_);
+  }
   frameFixPending_ = true;
   FrameLateFix();
   exposed_ = true;

@@ -24,8 +24,9 @@
 namespace vandu {
 
 // Names the program for the desktop (the window class its desktop entry
-// names) and the sound server ("VANDU"). Runs first, before any other
-// thread: it sets environment variables. SdlPlatform then starts SDL's video
+// names) and the sound server ("VANDU"), and makes SIGTERM and SIGINT end
+// the program at once with status 0. Runs first, before any other thread:
+// it sets environment variables. SdlPlatform then starts SDL's video
 // on a display the player can see: the X11 or Wayland server the session
 // names, or whatever driver the player chose with SDL's own SDL_VIDEODRIVER;
 // it prints why and exits with status 1 when there is none.

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace vandu {
 
@@ -49,25 +51,55 @@ struct Table {
 };
 using Tables = std::array<Table, kChunkCount>;
 
-std::optional<Tables> TablesRead(std::span<const std::uint8_t> pdta) {
+// The nine tables, each a whole number of records and at least the
+// terminal one; nothing, with `why` set, when the chunks are not that.
+std::optional<Tables> TablesRead(std::span<const std::uint8_t> pdta, std::string& why) {
   Tables tables;
   std::array<bool, kChunkCount> seen{};
   for (std::size_t at = 0; at < pdta.size();) {
-    if (pdta.size() - at < 8) return std::nullopt;
-    const std::uint32_t size = U32Of(&pdta[at + 4]);
-    if (size > pdta.size() - at - 8) return std::nullopt;
+    const std::uint32_t size = pdta.size() - at < 8 ? 0 : U32Of(&pdta[at + 4]);
+    if (pdta.size() - at < 8 || size > pdta.size() - at - 8) {
+      why = "a chunk of the preset tables runs past their end";
+      return std::nullopt;
+    }
     for (int c = 0; c < kChunkCount; ++c) {
       if (std::memcmp(&pdta[at], kChunks[c].id, 4) != 0) continue;
-      if (seen[c] || size % kChunks[c].recordSize != 0 || size == 0) return std::nullopt;
+      const std::string id = kChunks[c].id;
+      if (seen[c]) why = "the " + id + " table comes twice";
+      if (size % kChunks[c].recordSize != 0) {
+        why = "the " + id + " table is not a whole number of records";
+      }
+      if (size == 0) why = "the " + id + " table has no terminal record";
+      if (size / kChunks[c].recordSize > kPresetTablesMaxRecords) {
+        why = "the " + id + " table has more records than 16-bit indices can name";
+      }
+      if (!why.empty()) return std::nullopt;
       seen[c] = true;
       tables[c] = {pdta.subspan(at + 8, size), kChunks[c].recordSize};
     }
     at += 8 + size + (size & 1);
   }
-  for (bool s : seen) {
-    if (!s) return std::nullopt;
+  for (int c = 0; c < kChunkCount; ++c) {
+    if (!seen[c]) {
+      why = std::string("the ") + kChunks[c].id + " table is missing";
+      return std::nullopt;
+    }
   }
   return tables;
+}
+
+// Whether the indices at `at` of every record, the terminal one included,
+// never go down and stay within `limit`: then no two records' zones (or a
+// zone's generators) overlap, and the cut can never be larger than the
+// tables it came from.
+bool InOrder(const Table& t, std::size_t at, std::size_t limit) {
+  std::size_t last = 0;
+  for (std::size_t i = 0; i <= t.Count(); ++i) {
+    const std::size_t index = U16(t.Record(i) + at);
+    if (index < last || index > limit) return false;
+    last = index;
+  }
+  return true;
 }
 
 // One level of the tables: presets with their zones naming instruments, or
@@ -194,11 +226,53 @@ void ChunkHeaderAppend(std::vector<std::uint8_t>& to, const char id[4], std::siz
     to.push_back(static_cast<std::uint8_t>(size >> shift));
 }
 
+namespace {
+
+// Where a sample header's start and end lie, and its type's flags.
+constexpr std::size_t kSampleStartAt = 20, kSampleEndAt = 24;
+constexpr std::uint16_t kSampleRom = 0x8000, kSampleCompressed = 0x10;
+
+// Whether each kept sample's data lies within the font's sample data: 16-bit
+// points, or bytes of a compressed sample. A sample in ROM has none here.
+bool SamplesWithin(const Table& headers, const std::vector<bool>& used,
+                   std::uint64_t sampleDataBytes) {
+  for (std::size_t s = 0; s < used.size(); ++s) {
+    const std::uint8_t* sample = headers.Record(s);
+    const std::uint16_t type = U16(sample + kSampleTypeAt);
+    if (!used[s] || (type & kSampleRom)) continue;
+    const std::uint64_t start = U32Of(sample + kSampleStartAt), end = U32Of(sample + kSampleEndAt);
+    const std::uint64_t limit = type & kSampleCompressed ? sampleDataBytes : sampleDataBytes / 2;
+    if (start > end || end > limit) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::optional<std::vector<std::uint8_t>> PresetTablesCut(std::span<const std::uint8_t> pdta,
-                                                         int bank, int program) {
-  const std::optional<Tables> read = TablesRead(pdta);
-  if (!read) return std::nullopt;
+                                                         int bank, int program,
+                                                         std::uint64_t sampleDataBytes,
+                                                         std::string* refusal) {
+  std::string why;
+  const auto refuse = [&](std::string reason) -> std::optional<std::vector<std::uint8_t>> {
+    if (refusal) *refusal = std::move(reason);
+    return std::nullopt;
+  };
+  const std::optional<Tables> read = TablesRead(pdta, why);
+  if (!read) return refuse(why);
   const Tables& t = *read;
+  const struct {
+    Chunk table;
+    std::size_t at;
+    Chunk indexed;
+  } indices[] = {{kPhdr, kPresetBagAt, kPbag},     {kPbag, 0, kPgen}, {kPbag, kBagModAt, kPmod},
+                 {kInst, kInstrumentBagAt, kIbag}, {kIbag, 0, kIgen}, {kIbag, kBagModAt, kImod}};
+  for (const auto& i : indices) {
+    if (!InOrder(t[i.table], i.at, t[i.indexed].Count())) {
+      return refuse(std::string("the ") + kChunks[i.table].id + " table's indices into the " +
+                    kChunks[i.indexed].id + " table run backwards or past it");
+    }
+  }
 
   std::vector<std::size_t> presets;
   for (std::size_t p = 0; p < t[kPhdr].Count(); ++p) {
@@ -207,12 +281,18 @@ std::optional<std::vector<std::uint8_t>> PresetTablesCut(std::span<const std::ui
       presets.push_back(p);
     }
   }
-  if (presets.empty()) return std::nullopt;
+  if (presets.empty()) {
+    return refuse("no preset " + std::to_string(bank) + ":" + std::to_string(program));
+  }
 
   std::vector<bool> instrumentsUsed(t[kInst].Count()), samplesUsed(t[kShdr].Count());
-  if (!ReferencesMark(t, kPresets, presets, instrumentsUsed)) return std::nullopt;
+  if (!ReferencesMark(t, kPresets, presets, instrumentsUsed)) {
+    return refuse("a preset's zones name records past their tables");
+  }
   const std::vector<std::size_t> instruments = IndicesOf(instrumentsUsed);
-  if (!ReferencesMark(t, kInstruments, instruments, samplesUsed)) return std::nullopt;
+  if (!ReferencesMark(t, kInstruments, instruments, samplesUsed)) {
+    return refuse("an instrument's zones name records past their tables");
+  }
   // A stereo sample's partner comes along (and its partner, and so on).
   for (bool grew = true; grew;) {
     grew = false;
@@ -226,6 +306,9 @@ std::optional<std::vector<std::uint8_t>> PresetTablesCut(std::span<const std::ui
       samplesUsed[link] = true;
       grew = true;
     }
+  }
+  if (!SamplesWithin(t[kShdr], samplesUsed, sampleDataBytes)) {
+    return refuse("a sample lies outside the sample data");
   }
 
   std::array<Bytes, kChunkCount> out;

@@ -69,7 +69,8 @@ fs::path SoundfontFind(const std::vector<fs::path>& searchPaths) {
 std::unique_ptr<SynthMidi> SynthMidiCreate(const std::vector<fs::path>& searchPaths) {
   const fs::path soundfont = SoundfontFind(searchPaths);
   if (soundfont.empty()) {
-    return std::make_unique<SynthMidi>("no General MIDI soundfont is installed");
+    return std::make_unique<SynthMidi>(
+        "no General MIDI soundfont is installed (install timgm6mb-soundfont)");
   }
   // SDL's audio is opened on the calling thread when the first tune needs
   // it; only FluidSynth works on the loading thread meanwhile.

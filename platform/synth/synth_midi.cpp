@@ -34,7 +34,17 @@ SynthMidi::SynthMidi(const std::filesystem::path& soundfont, double sampleRate,
       nsPerFrame_(1e9 / sampleRate),
       stream_(sampleRate, kStreamResyncNs),
       openAudio_(std::move(openAudio)) {
-  loader_ = std::thread([this, soundfont, sampleRate] { Load(soundfont, sampleRate); });
+  loader_ = std::thread([this, soundfont, sampleRate] {
+    // Whatever fails on this thread leaves no device, with its reason: an
+    // exception let out here would end the program.
+    try {
+      Load(soundfont, sampleRate);
+    } catch (const std::exception& e) {
+      reason_ = "the soundfont " + soundfont.string() + " could not be loaded: " + e.what();
+    } catch (...) {
+      reason_ = "the soundfont " + soundfont.string() + " could not be loaded";
+    }
+  });
 }
 
 SynthMidi::~SynthMidi() {
@@ -66,10 +76,10 @@ void SynthMidi::Load(const std::filesystem::path& soundfont, double sampleRate) 
   }
   // Only the preset the game plays is read into memory: the zones of every
   // other preset would take megabytes.
-  SoundfontCutLoaderAdd(synth_, settings_);
-  const int font = fluid_synth_sfload(synth_, soundfont.c_str(), 1);
+  std::string why;
+  const int font = SoundfontCutLoad(synth_, settings_, soundfont, why);
   if (font == FLUID_FAILED) {
-    reason_ = "the soundfont " + soundfont.string() + " could not be loaded";
+    reason_ = "the soundfont " + soundfont.string() + " could not be loaded: " + why;
     return;
   }
   // The piano stays loaded whatever the channels select, so no note waits

@@ -12,15 +12,17 @@ namespace vandu {
 namespace {
 
 constexpr std::int16_t kReturn = 13, kSpace = 32, kTab = 9, kEscape = 27;
-constexpr std::int16_t kLeft = 37, kUp = 38, kRight = 39, kY = 89, kN = 78;
+constexpr std::int16_t kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kY = 89, kN = 78;
+constexpr std::int16_t kShift = 1;
 
 struct Key {
   bool pressed;
   std::int16_t code;
   bool repeat = false;
+  std::int16_t shift = 0;
 };
-Key Down(std::int16_t code) {
-  return {true, code};
+Key Down(std::int16_t code, std::int16_t shift = 0) {
+  return {true, code, false, shift};
 }
 Key Up(std::int16_t code) {
   return {false, code};
@@ -47,7 +49,7 @@ TEST_P(QuestionKeysTest, Answers) {
   std::optional<bool> answer;
   for (std::size_t k = 0; k < c.keys.size(); ++k) {
     ASSERT_FALSE(answer) << "answered before key " << k;
-    answer = box.KeyHandle(c.keys[k].pressed, c.keys[k].repeat, c.keys[k].code, 0);
+    answer = box.KeyHandle(c.keys[k].pressed, c.keys[k].repeat, c.keys[k].code, c.keys[k].shift);
   }
   EXPECT_EQ(answer, c.answer);
 }
@@ -58,8 +60,23 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"ReturnPressesTheDefaultYes", {Down(kReturn), Up(kReturn)}, true},
         KeyCase{"SpacePressesTheFocusedButton", {Down(kSpace), Up(kSpace)}, true},
         KeyCase{"TabMovesToNo", {Down(kTab), Up(kTab), Down(kReturn), Up(kReturn)}, false},
-        KeyCase{"ArrowsMoveTheFocus", {Down(kRight), Down(kSpace), Up(kSpace)}, false},
-        KeyCase{"ArrowsMoveBack", {Down(kRight), Down(kLeft), Down(kReturn), Up(kReturn)}, true},
+        KeyCase{"ShiftTabMovesToNo", {Down(kTab, kShift), Down(kReturn), Up(kReturn)}, false},
+        KeyCase{"TabTwiceIsBackOnYes",
+                {Down(kTab), Up(kTab), Down(kTab), Up(kTab), Down(kReturn), Up(kReturn)},
+                true},
+        // The arrows are the game's keys: a player still steering keeps Yes.
+        // (An odd number of them, as a focus that followed them would show.)
+        KeyCase{"ArrowsLeaveTheFocusOnYes",
+                {Down(kRight), Up(kRight), Down(kLeft), Down(kDown), Down(kUp), Down(kRight),
+                 Up(kRight), Down(kReturn), Up(kReturn)},
+                true},
+        KeyCase{"ArrowsLeaveTheFocusOnNo",
+                {Down(kTab), Down(kLeft), Down(kRight), Down(kDown), Down(kSpace), Up(kSpace)},
+                false},
+        KeyCase{"ArrowsAnswerNothing",
+                {Down(kLeft), Up(kLeft), Down(kRight), Up(kRight), Down(kUp), Up(kUp), Down(kDown),
+                 Up(kDown)},
+                std::nullopt},
         KeyCase{"YAnswersYes", {Down(kTab), Down(kY), Up(kY)}, true},
         KeyCase{"NAnswersNo", {Down(kN), Up(kN)}, false},
         KeyCase{"EscapeAnswersNo", {Down(kEscape), Up(kEscape)}, false},

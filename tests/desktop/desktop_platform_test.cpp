@@ -2,11 +2,16 @@
 // window shows and how it scales, where keys and a gamepad's buttons go, full
 // screen, the question box, and ending at once.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -15,6 +20,7 @@
 #include "app/frmvandu.h"
 #include "app/keys.h"
 #include "platform/common/cell_mask.h"
+#include "platform/sdl/font_lookup.h"
 #include "platform/sdl/key_codes.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/synth/synth_midi.h"
@@ -571,13 +577,20 @@ INSTANTIATE_TEST_SUITE_P(
                       PadQuestionCase{"BackIsNo", SDL_CONTROLLER_BUTTON_BACK, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(Cases, DesktopQuestionTest,
-                         ::testing::Values(QuestionCase{"Return", {SDLK_RETURN}, true},
-                                           QuestionCase{
-                                               "TabThenSpace", {SDLK_TAB, SDLK_SPACE}, false},
-                                           QuestionCase{"Escape", {SDLK_ESCAPE}, false},
-                                           QuestionCase{"Y", {SDLK_y}, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DesktopQuestionTest,
+    ::testing::Values(QuestionCase{"Return", {SDLK_RETURN}, true},
+                      QuestionCase{"TabThenSpace", {SDLK_TAB, SDLK_SPACE}, false},
+                      QuestionCase{"Escape", {SDLK_ESCAPE}, false},
+                      QuestionCase{
+                          "ArrowsThenReturn",
+                          {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RETURN},
+                          true},
+                      QuestionCase{"TabThenArrowsThenSpace",
+                                   {SDLK_TAB, SDLK_RIGHT, SDLK_LEFT, SDLK_DOWN, SDLK_SPACE},
+                                   false},
+                      QuestionCase{"Y", {SDLK_y}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DesktopTest, EatenGameOverAnsweredYesBringsAFreshBoardWithTheBestScore) {
   form_.Form_Load();
@@ -586,8 +599,14 @@ TEST_F(DesktopTest, EatenGameOverAnsweredYesBringsAFreshBoardWithTheBestScore) {
   form_.TileDraw(860, Tile::Snake);  // waiting in the base door, above the man
   state_.Points = 70;
   midi_.devices = 1;
+  // Still steering into the box: the held Up repeats, other arrows are
+  // pressed; none of them moves the focus off Yes.
   platform_.questionShown = [] {
-    Push({KeyEvent(true, SDLK_RETURN), KeyEvent(false, SDLK_RETURN)});
+    SDL_Event repeat = KeyEvent(true, SDLK_UP);
+    repeat.key.repeat = 1;
+    Push({repeat, KeyEvent(true, SDLK_RIGHT), KeyEvent(false, SDLK_RIGHT),
+          KeyEvent(true, SDLK_LEFT), KeyEvent(false, SDLK_LEFT), KeyEvent(true, SDLK_DOWN),
+          KeyEvent(false, SDLK_DOWN), KeyEvent(true, SDLK_RETURN), KeyEvent(false, SDLK_RETURN)});
   };
 
   form_.Timer1_Timer();
@@ -602,6 +621,35 @@ TEST_F(DesktopTest, EatenGameOverAnsweredYesBringsAFreshBoardWithTheBestScore) {
   const std::vector<std::uint32_t> p = Picture();
   EXPECT_EQ(CellMismatches(p, 900, 80), 0);
   EXPECT_GT(GreenExtent(p, LabelId::hiscore).right - 416, 8);  // two digits now
+}
+
+// The labels' face when fontconfig can write no cache for the folders it
+// reads: found all the same, with nothing said on standard error (fontconfig
+// would say "No writable cache directories" for each folder), and the
+// folder the game gave it for the run's caches gone afterwards.
+TEST(FontLookup, UnwritableCachesSayNothing) {
+  std::FILE* match = popen("fc-match -f '%{file}' IPAGothic:lang=ja", "r");
+  ASSERT_NE(match, nullptr);
+  char file[4096] = {};
+  const std::size_t got = std::fread(file, 1, sizeof file - 1, match);
+  pclose(match);
+  ASSERT_GT(got, 0u) << "fc-match found no Japanese face";
+  namespace fs = std::filesystem;
+  const fs::path work = fs::temp_directory_path() / ("vandu-fc-test-" + std::to_string(getpid()));
+  fs::create_directories(work / "tmp");
+  // The face's own folder, whose caches can only go where no folder can be.
+  std::ofstream(work / "fonts.conf")
+      << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << fs::canonical(file).parent_path().string()
+      << "</dir><cachedir>/dev/null/caches</cachedir></fontconfig>\n";
+  EXPECT_EXIT(
+      {
+        setenv("FONTCONFIG_FILE", (work / "fonts.conf").c_str(), 1);
+        setenv("TMPDIR", (work / "tmp").c_str(), 1);
+        const std::optional<FontFile> font = JapaneseFontFind("IPAGothic");
+        std::exit(font && fs::is_empty(work / "tmp") ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "^$");
+  fs::remove_all(work);
 }
 
 // Ending at once: each case runs in a child process that must exit with
@@ -651,6 +699,43 @@ TEST_P(DesktopEndingTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
         std::exit(3);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// The same waits ended by a termination or an interrupt, which the program
+// handles from its start on (DesktopStart): sent where the close would come.
+TEST_P(DesktopEndingTest, TerminationOrInterruptEndsTheProgramWithStatusZero) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    EXPECT_EXIT(
+        {
+          DesktopStart();
+          OneDeviceMidi midi;
+          midi.devices = 1;
+          SdlPlatform platform(midi);
+          frmvandu form(platform);
+          platform.FormAttach(form);
+          const auto send = [signal] {
+            std::thread([signal] {
+              std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              kill(getpid(), signal);
+            }).detach();
+          };
+          switch (GetParam().when) {
+            case CloseWhen::Queued:
+              kill(getpid(), signal);
+              break;
+            case CloseWhen::DuringTheWait:
+              send();
+              break;
+            case CloseWhen::BoxShown:
+              platform.questionShown = send;
+              break;
+          }
+          GetParam().wait(platform, form);
+          std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "signal " << signal;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,10 +9,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 // clang-format on
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -116,13 +118,16 @@ class WindowTest : public ::testing::Test {
     close(fds[0]);
     if (number.empty()) return;
     display_ = ":" + std::to_string(std::strtol(number.c_str(), nullptr, 10));
-    x_ = XOpenDisplay(display_.c_str());
+    // Xvfb names its display once it listens, but on a busy machine a client
+    // may still be turned away for a moment after that; openbox then gives
+    // up, and is started again until it has claimed the screen.
+    WaitFor([&] { return (x_ = XOpenDisplay(display_.c_str())) != nullptr; }, 30s);
     if (!x_ || !windowManager) return;
-    wm_ = Spawn({"openbox"}, display_);
     // The window manager is up once it has claimed the screen.
     const Atom check = XInternAtom(x_, "_NET_SUPPORTING_WM_CHECK", False);
     const bool up = WaitFor(
         [&] {
+          if (wm_ <= 0 || waitpid(wm_, nullptr, WNOHANG) != 0) wm_ = Spawn({"openbox"}, display_);
           Atom type = 0;
           int format = 0;
           unsigned long count = 0, after = 0;
@@ -145,6 +150,8 @@ class WindowTest : public ::testing::Test {
       kill(pid, SIGTERM);
       waitpid(pid, nullptr, 0);
     }
+    x_ = nullptr;
+    wm_ = xvfb_ = 0;
   }
 
   void SetUp() override {
@@ -159,16 +166,53 @@ class WindowTest : public ::testing::Test {
     ASSERT_TRUE(WaitFor([&] { return CellShows(Screenshot(), 999, 180); }, 20s)) << "never painted";
   }
   void TearDown() override {
+    std::string how = ended_ ? StatusText(status_) : "not started";
     if (game_ > 0 && !ended_) {
-      kill(game_, SIGKILL);
-      waitpid(game_, nullptr, 0);
+      int status = 0;
+      if (waitpid(game_, &status, WNOHANG) == game_) {
+        how = StatusText(status);
+      } else {
+        how = "still running (ended by the test)";
+        kill(game_, SIGKILL);
+        waitpid(game_, nullptr, 0);
+      }
     }
-    std::remove(errors_.c_str());
+    // A failure says what the game said and how it ended; its standard
+    // error stays for a look.
+    if (HasFailure()) {
+      std::printf("the game: %s; its standard error (kept in %s):\n", how.c_str(), errors_.c_str());
+      for (const std::string& line : LinesOf(errors_)) std::printf("  %s\n", line.c_str());
+    } else {
+      std::remove(errors_.c_str());
+    }
   }
 
-  // The mapped window called VANDU: a child of the root, or of the frame a
-  // window manager put around it.
-  Window GameWindow(Window parentWindow = 0, int depth = 0) {
+  static std::string StatusText(int status) {
+    if (WIFEXITED(status)) return "exited with status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+    return "status " + std::to_string(status);
+  }
+
+  // Sends `signal`; true when the game then ends, which must be within a
+  // second.
+  bool EndsWithinASecondOf(int signal) {
+    const auto sent = std::chrono::steady_clock::now();
+    kill(game_, signal);
+    if (!GameEnds(20s)) return false;
+    const auto took = std::chrono::steady_clock::now() - sent;
+    EXPECT_LE(took, 1s) << "ended " << std::chrono::duration<double>(took).count() << " s after";
+    return true;
+  }
+
+  // Waits up to `limit` for the game to end; its status is then in status_.
+  bool GameEnds(std::chrono::milliseconds limit) {
+    ended_ = WaitFor([&] { return waitpid(game_, &status_, WNOHANG) == game_; }, limit);
+    return ended_;
+  }
+
+  // The mapped window called VANDU (or any window of that name, mapped or
+  // not): a child of the root, or of the frame a window manager put around it.
+  Window GameWindow(Window parentWindow = 0, int depth = 0, bool mappedOnly = true) {
     if (depth > 2) return 0;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
@@ -181,11 +225,11 @@ class WindowTest : public ::testing::Test {
       char* name = nullptr;
       XWindowAttributes a;
       if (XFetchName(x_, children[k], &name) && name && std::string(name) == "VANDU" &&
-          XGetWindowAttributes(x_, children[k], &a) && a.map_state == IsViewable) {
+          XGetWindowAttributes(x_, children[k], &a) && (!mappedOnly || a.map_state == IsViewable)) {
         found = children[k];
       }
       if (name) XFree(name);
-      if (!found) found = GameWindow(children[k], depth + 1);
+      if (!found) found = GameWindow(children[k], depth + 1, mappedOnly);
     }
     if (children) XFree(children);
     return found;
@@ -263,6 +307,7 @@ class WindowTest : public ::testing::Test {
   std::string errors_ = ErrorsPath();
   pid_t game_ = 0;
   bool ended_ = false;
+  int status_ = 0;
   Window window_ = 0;
 };
 
@@ -364,6 +409,39 @@ TEST_F(WindowTest, FirstKeyRemovesTheBannerAndHeldUpClimbsTheCentreShaft) {
       30s);
   Xdotool("keyup Up");
   EXPECT_TRUE(climbed) << "the man did not reach row 15";
+}
+
+// The question box's face colour: many of its pixels show that it is open.
+bool BoxShown(const std::vector<std::uint32_t>& p) {
+  return std::count(p.begin(), p.end(), 0xD4D0C8u) > 1000;
+}
+
+TEST_F(WindowTest, ArrowsInTheQuestionLeaveYesSoReturnBringsAFreshBoard) {
+  // Up the centre shaft to row 3, then wait there until a snake comes down
+  // it: onto the man, or past him into the base.
+  Xdotool("keydown Up");
+  const bool top = WaitFor(
+      [&] {
+        const std::vector<std::uint32_t> p = Screenshot();
+        return !p.empty() && (CellShows(p, 3 * 40 + 20, 80) || BoxShown(p));
+      },
+      40s);
+  Xdotool("keyup Up");
+  ASSERT_TRUE(top) << "the man did not reach row 3";
+  ASSERT_TRUE(WaitFor([&] { return BoxShown(Screenshot()); }, 60s)) << "no question";
+  // Still steering: every arrow, an odd number of presses, then Return.
+  for (const char* key : {"Left", "Right", "Up", "Down", "Right"})
+    Xdotool(std::string("key ") + key);
+  Xdotool("key Return");
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const std::vector<std::uint32_t> p = Screenshot();
+        return !p.empty() && !BoxShown(p) && BannerGreen(p) > 100 && CellShows(p, 900, 80);
+      },
+      20s))
+      << "no fresh board after Return";
+  int status = -1;
+  EXPECT_EQ(waitpid(game_, &status, WNOHANG), 0) << "the program ended";
 }
 
 TEST_F(WindowTest, ClassIsTheOneTheDesktopEntryNames) {
@@ -471,12 +549,9 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
   close.xclient.data.l[1] = CurrentTime;
   XSendEvent(x_, window_, False, NoEventMask, &close);
   XFlush(x_);
-  int status = -1;
-  const bool ended = WaitFor([&] { return waitpid(game_, &status, WNOHANG) == game_; }, 20s);
-  ASSERT_TRUE(ended) << "still running after the window was closed";
-  ended_ = true;
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(GameEnds(20s)) << "still running after the window was closed";
+  EXPECT_TRUE(WIFEXITED(status_));
+  EXPECT_EQ(WEXITSTATUS(status_), 0);
 }
 
 // Under a window manager, which is what makes a window fill the screen.
@@ -521,6 +596,156 @@ INSTANTIATE_TEST_SUITE_P(Keys, FullscreenTest, ::testing::Values("F11", "alt+Ret
                          [](const auto& info) {
                            return std::string(info.param[0] == 'F' ? "F11" : "AltEnter");
                          });
+
+// A termination or an interrupt ends the game at once with status 0, in
+// every state it can be in.
+struct SignalCase {
+  const char* name;
+  int signal;
+  bool playing;  // a game started, else waiting for the first key
+};
+
+class WindowSignalTest : public WindowTest, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(WindowSignalTest, EndsAtOnceWithStatusZero) {
+  if (GetParam().playing) {
+    Xdotool("key Up");
+    ASSERT_TRUE(WaitFor([&] { return BannerGreen(Screenshot()) == 0; }, 15s)) << "no game started";
+  }
+  ASSERT_TRUE(EndsWithinASecondOf(GetParam().signal)) << "still running";
+  EXPECT_EQ(StatusText(status_), "exited with status 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(States, WindowSignalTest,
+                         ::testing::Values(SignalCase{"TermWaiting", SIGTERM, false},
+                                           SignalCase{"IntWaiting", SIGINT, false},
+                                           SignalCase{"TermPlaying", SIGTERM, true},
+                                           SignalCase{"IntPlaying", SIGINT, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Before the window shows: as soon as the program handles the signal (the
+// first thing it does), and once its window exists, hidden, while the entry
+// notes play (through SDL's dummy audio, in real time).
+struct StartUpCase {
+  const char* name;
+  int signal;
+  bool windowMade;
+};
+
+class StartUpSignalTest : public WindowTest, public ::testing::WithParamInterface<StartUpCase> {
+ protected:
+  StartUpSignalTest() { variables_ = {{"SDL_AUDIODRIVER", "dummy"}}; }
+  void SetUp() override {
+    ASSERT_NE(x_, nullptr) << "Xvfb did not start";
+    const char* program = std::getenv("VANDU_PROGRAM");
+    ASSERT_NE(program, nullptr) << "VANDU_PROGRAM names the program under test";
+    game_ = Spawn({program}, display_, -1, variables_, errors_);
+  }
+  // Whether the process has a handler of its own for `signal`.
+  bool Handles(int signal) {
+    std::ifstream status("/proc/" + std::to_string(game_) + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("SigCgt:", 0) == 0) {
+        return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+      }
+    }
+    return false;
+  }
+};
+
+TEST_P(StartUpSignalTest, EndsAtOnceWithStatusZero) {
+  const StartUpCase& c = GetParam();
+  ASSERT_TRUE(WaitFor([&] { return Handles(c.signal); }, 20s)) << "the signal is not handled";
+  if (c.windowMade) {
+    ASSERT_TRUE(WaitFor([&] { return GameWindow(0, 0, false) != 0; }, 20s)) << "no window made";
+  }
+  ASSERT_TRUE(EndsWithinASecondOf(c.signal)) << "still running";
+  EXPECT_EQ(StatusText(status_), "exited with status 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(States, StartUpSignalTest,
+                         ::testing::Values(StartUpCase{"TermStarting", SIGTERM, false},
+                                           StartUpCase{"IntStarting", SIGINT, false},
+                                           StartUpCase{"TermEntryNotes", SIGTERM, true},
+                                           StartUpCase{"IntEntryNotes", SIGINT, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Under a window manager that never maps a window (never_map_wm, beside this
+// program): showing the window gives up after 10 s with one line and
+// status 1, and a signal ends the wait at once.
+class NeverMappedTest : public WindowTest {
+ protected:
+  // Sound that works: the game has nothing else to say.
+  NeverMappedTest() { variables_ = {{"SDL_AUDIODRIVER", "dummy"}}; }
+  static void SetUpTestSuite() {
+    ServerStart(kScreenWidth, kScreenHeight, false);
+    if (!x_) return;
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const std::string manager =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "never_map_wm").string();
+    wm_ = fork();
+    if (wm_ == 0) {
+      dup2(fds[1], 1);
+      setenv("DISPLAY", display_.c_str(), 1);
+      execl(manager.c_str(), manager.c_str(), nullptr);
+      _exit(127);
+    }
+    close(fds[1]);
+    said_ = fds[0];
+    if (!LineComes("ready", 30s)) {
+      XCloseDisplay(x_);
+      x_ = nullptr;
+    }
+  }
+  static void TearDownTestSuite() {
+    WindowTest::TearDownTestSuite();
+    if (said_ >= 0) close(said_);
+  }
+  // The game asks for its window to be mapped, and waits.
+  void SetUp() override {
+    ASSERT_NE(x_, nullptr) << "Xvfb or never_map_wm did not start";
+    const char* program = std::getenv("VANDU_PROGRAM");
+    ASSERT_NE(program, nullptr) << "VANDU_PROGRAM names the program under test";
+    game_ = Spawn({program}, display_, -1, variables_, errors_);
+    ASSERT_TRUE(LineComes("map-request", 30s)) << "the game never asked for its window";
+  }
+  // Reads the window manager's lines until `wanted` comes; false after `limit`.
+  static bool LineComes(const std::string& wanted, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    std::string line;
+    while (std::chrono::steady_clock::now() < end) {
+      pollfd p{said_, POLLIN, 0};
+      if (poll(&p, 1, 50) <= 0) continue;
+      char c = 0;
+      if (read(said_, &c, 1) != 1) return false;
+      if (c != '\n') {
+        line += c;
+      } else if (std::exchange(line, "") == wanted) {
+        return true;
+      }
+    }
+    return false;
+  }
+  static inline int said_ = -1;
+};
+
+TEST_F(NeverMappedTest, SaysSoAndEndsWithStatusOne) {
+  ASSERT_TRUE(GameEnds(60s)) << "still waiting for the window manager";
+  EXPECT_EQ(StatusText(status_), "exited with status 1");
+  EXPECT_EQ(LinesOf(errors_),
+            std::vector<std::string>{"vandu: the window manager has not shown the window in 10 s"});
+}
+
+TEST_F(NeverMappedTest, TerminationEndsTheWaitWithStatusZero) {
+  ASSERT_TRUE(EndsWithinASecondOf(SIGTERM)) << "still running";
+  EXPECT_EQ(StatusText(status_), "exited with status 0");
+}
+
+TEST_F(NeverMappedTest, InterruptEndsTheWaitWithStatusZero) {
+  ASSERT_TRUE(EndsWithinASecondOf(SIGINT)) << "still running";
+  EXPECT_EQ(StatusText(status_), "exited with status 0");
+}
 
 // Without a display to show the window on: one line and status 1, at once.
 struct NoDisplayCase {

@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vandu::frmvandu form(platform);
   vandu::Integer kihonlong = wholeNote;
   platform.MidiCallsTrace(true);
-  const std::string status = form.MusicPlay(fumen, form.hWnd, kihonlong);
+  const std::string status = form.MusicPlay(fumen, form.Handle(), kihonlong);
   platform.MidiCallsTrace(false);
   platform.TraceFlush();
 

@@ -33,6 +33,10 @@ same_files() {  # EXPECTED ACTUAL
   fi
 }
 
+exec_line() {  # DESKTOP_ENTRY PROGRAM
+  [ "$(grep '^Exec=' "$1")" = "Exec=$2" ] || fail "$1 runs $(grep '^Exec=' "$1"), not $2"
+}
+
 mode=$1
 shift
 case "$mode" in
@@ -42,6 +46,8 @@ case "$mode" in
     cmake --install "$build" --prefix "$temp/root" >/dev/null
     (cd "$temp/root" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort) >"$temp/found"
     same_files "$temp/expected" "$temp/found"
+    # The menu runs the program where it was installed, whatever the PATH.
+    exec_line "$temp/root/share/applications/$id.desktop" "$temp/root/$4/vandu"
     # The desktop entry, the metainfo and the icons as installed belong together.
     appstreamcli validate-tree --no-net --strict "$temp/root"
     ;;
@@ -68,6 +74,7 @@ case "$mode" in
       file -b "$packed" | grep -q '^gzip compressed data, max compression' ||
         fail "$packed is not compressed as Debian wants (gzip -9n)"
     done
+    exec_line "$temp/root/usr/share/applications/$id.desktop" /usr/games/vandu
     grep -q '^License: Expat$' "$temp/root/usr/share/doc/vandu/copyright" ||
       fail "the copyright file names no licence"
     ;;

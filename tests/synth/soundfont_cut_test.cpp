@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 
 #include "platform/synth/soundfont_cut.h"
 #include "platform/synth/soundfont_view.h"
+#include "platform/synth/synth_midi.h"
 #include "tests/synth/offline_synth.h"
 
 namespace vandu {
@@ -21,6 +24,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint16_t kInstrumentGen = 41, kSampleGen = 53, kPanGen = 17, kKeyRangeGen = 43;
 constexpr std::uint16_t kMono = 1, kRight = 2, kLeft = 4;
+// Enough sample data for every sample of the small font (the last ends at 900).
+constexpr std::uint64_t kSampleDataBytes = 2 * 1000;
 
 void Put16(Bytes& to, std::size_t v) {
   to.push_back(static_cast<std::uint8_t>(v));
@@ -166,7 +171,7 @@ std::map<std::string, Bytes> ChunksOf(const Bytes& body) {
 }
 
 TEST(PresetTablesCut, KeepsThePresetItsInstrumentsAndSamplesRenumbered) {
-  const std::optional<Bytes> cut = PresetTablesCut(SmallFont().Body(), 0, 0);
+  const std::optional<Bytes> cut = PresetTablesCut(SmallFont().Body(), 0, 0, kSampleDataBytes);
   ASSERT_TRUE(cut);
   std::map<std::string, Bytes> c = ChunksOf(*cut);
   ASSERT_EQ(c.size(), 9u);
@@ -210,35 +215,77 @@ TEST(PresetTablesCut, KeepsThePresetItsInstrumentsAndSamplesRenumbered) {
   }
 }
 
-TEST(PresetTablesCut, RefusesTablesItCannotFollow) {
+TEST(PresetTablesCut, RefusesTablesItCannotFollowAndSaysWhy) {
   struct Case {
     const char* what;
     Tables tables;
-    std::string leaveOut;
+    std::string reason;
+    std::string leaveOut = {};
     int program = 0;
+    std::uint64_t sampleDataBytes = kSampleDataBytes;
   };
   std::vector<Case> cases;
-  cases.push_back({"no such preset", SmallFont(), "", 1});
-  cases.push_back({"a chunk missing", SmallFont(), "imod"});
+  cases.push_back({"no such preset", SmallFont(), "no preset 0:1", "", 1});
+  cases.push_back({"a chunk missing", SmallFont(), "the imod table is missing", "imod"});
   Tables t = SmallFont();
   t.chunk["pgen"].insert(t.chunk["pgen"].end(), 2, 0);
-  cases.push_back({"a chunk of part records", t, ""});
+  cases.push_back(
+      {"a chunk of part records", t, "the pgen table is not a whole number of records"});
+  t = SmallFont();
+  t.chunk["pgen"].clear();
+  cases.push_back({"an empty table", t, "the pgen table has no terminal record"});
+  t = SmallFont();
+  t.chunk["pbag"].resize(4 * (kPresetTablesMaxRecords + 1));
+  cases.push_back({"more bags than indices name", t,
+                   "the pbag table has more records than 16-bit indices can name"});
   t = SmallFont();
   t.chunk["pgen"][2 * 4 + 2] = 9;  // the piano's zone names instrument 9 of 3
-  cases.push_back({"an instrument past the table", t, ""});
+  cases.push_back({"an instrument past the table", t, "a preset's zones name records past"});
   t = SmallFont();
   t.chunk["igen"][3 * 4 + 2] = 5;  // the piano's zone names the terminal sample
-  cases.push_back({"a sample past the table", t, ""});
+  cases.push_back({"a sample past the table", t, "an instrument's zones name records past"});
   t = SmallFont();
   t.chunk["phdr"][2 * 38 + 24] = 9;  // the piano's zones end past the bags
-  cases.push_back({"zones past the bags", t, ""});
+  cases.push_back({"zones past the bags", t,
+                   "the phdr table's indices into the pbag table run backwards or past it"});
   t = SmallFont();
   t.chunk["ibag"][3 * 4] = 1;  // the piano's first zone's generators run backwards
-  cases.push_back({"generators running backwards", t, ""});
+  cases.push_back({"generators running backwards", t,
+                   "the ibag table's indices into the igen table run backwards or past it"});
+  t = SmallFont();
+  // Two pianos whose zones are the same bags: each copy would be written
+  // out again, so that many such presets could make the cut far larger than
+  // the font.
+  t.chunk["phdr"][20] = 0;  // strings become a piano on the piano's zones
+  t.chunk["phdr"][24] = 1;
+  t.chunk["phdr"][38 + 20] = 5;  // the piano becomes program 5 on none
+  t.chunk["phdr"][38 + 24] = 3;
+  t.chunk["phdr"][2 * 38 + 22] = 0;  // the drums become a piano on the piano's zones
+  t.chunk["phdr"][2 * 38 + 24] = 1;
+  cases.push_back({"two presets on the same zones", t,
+                   "the phdr table's indices into the pbag table run backwards or past it"});
+  // The piano's samples end at 900 points; the drums' at 100 do not count.
+  cases.push_back({"a sample past the sample data", SmallFont(),
+                   "a sample lies outside the sample data", "", 0, 2 * 899});
+  t = SmallFont();
+  t.chunk["shdr"][3 * 46 + 20] = 0xFF;  // the left piano sample starts after its end
+  cases.push_back({"a sample ending before its start", t, "a sample lies outside the sample data"});
   for (const Case& c : cases) {
-    EXPECT_FALSE(PresetTablesCut(c.tables.Body(c.leaveOut), 0, c.program)) << c.what;
+    std::string why;
+    EXPECT_FALSE(PresetTablesCut(c.tables.Body(c.leaveOut), 0, c.program, c.sampleDataBytes, &why))
+        << c.what;
+    EXPECT_EQ(why.rfind(c.reason, 0), 0u) << c.what << ": " << why;
   }
-  EXPECT_FALSE(PresetTablesCut({}, 0, 0));
+  // A table that comes twice, and nothing at all.
+  Bytes twice = SmallFont().Body();
+  const Bytes pgen = SmallFont().chunk["pgen"];
+  ChunkHeaderAppend(twice, "pgen", pgen.size());
+  twice.insert(twice.end(), pgen.begin(), pgen.end());
+  std::string why;
+  EXPECT_FALSE(PresetTablesCut(twice, 0, 0, kSampleDataBytes, &why));
+  EXPECT_EQ(why, "the pgen table comes twice");
+  EXPECT_FALSE(PresetTablesCut({}, 0, 0, kSampleDataBytes, &why));
+  EXPECT_EQ(why, "the phdr table is missing");
 }
 
 class SoundfontViewTest : public ::testing::Test {
@@ -277,15 +324,25 @@ class SoundfontViewTest : public ::testing::Test {
   fs::path dir_;
 };
 
+// The sample data of the small font: kSampleDataBytes of silence.
+Bytes SmallSamples() {
+  Bytes samples = {'s', 'm', 'p', 'l'};
+  Put16(samples, kSampleDataBytes);
+  Put16(samples, 0);
+  samples.resize(samples.size() + kSampleDataBytes);
+  return samples;
+}
+
 TEST_F(SoundfontViewTest, ReadsTheFileWithItsTablesCut) {
-  const Bytes samples = {'s', 'm', 'p', 'l', 4, 0, 0, 0, 1, 2, 3, 4};
+  const Bytes samples = SmallSamples();
   const Bytes body = SmallFont().Body();
-  const fs::path path = Write("small.sf2", Riff({{"INFO", {}}, {"sdta", samples}, {"pdta", body}}));
+  // Whatever follows the tables is left out.
+  Bytes file = Riff({{"INFO", {}}, {"sdta", samples}, {"pdta", body}, {"xtra", {1, 2}}});
+  const fs::path path = Write("small.sf2", file);
   std::unique_ptr<SoundfontView> view = SoundfontView::Open(path, 0, 0);
   ASSERT_TRUE(view);
-  EXPECT_TRUE(view->Cut());
-  const Bytes expected =
-      Riff({{"INFO", {}}, {"sdta", samples}, {"pdta", *PresetTablesCut(body, 0, 0)}});
+  const Bytes expected = Riff(
+      {{"INFO", {}}, {"sdta", samples}, {"pdta", *PresetTablesCut(body, 0, 0, kSampleDataBytes)}});
   EXPECT_EQ(All(*view), expected);
   // Pieces from anywhere, across the parts, and nothing past the end.
   Bytes piece(10);
@@ -295,20 +352,149 @@ TEST_F(SoundfontViewTest, ReadsTheFileWithItsTablesCut) {
   EXPECT_FALSE(view->Read(-1, piece.data(), 1));
 }
 
-TEST_F(SoundfontViewTest, ReadsAFileItCannotCutAsItIs) {
-  const Bytes samples = {'s', 'm', 'p', 'l', 0, 0, 0, 0};
-  const Bytes files[] = {
-      {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'},
-      Riff({{"INFO", {}}, {"sdta", samples}}),                                      // no tables
-      Riff({{"INFO", {}}, {"sdta", samples}, {"pdta", SmallFont().Body("pbag")}}),  // broken
+// Little-endian 32-bit value `v` at `at`.
+void Put32At(Bytes& to, std::size_t at, std::uint32_t v) {
+  for (int k = 0; k < 4; ++k) to[at + k] = static_cast<std::uint8_t>(v >> (8 * k));
+}
+
+TEST_F(SoundfontViewTest, RefusesAFileItCannotCheckAndSaysWhy) {
+  const Bytes samples = SmallSamples(), body = SmallFont().Body();
+  const Bytes good = Riff({{"INFO", {}}, {"sdta", samples}, {"pdta", body}});
+  // Where the pdta list's header starts in `good`.
+  const std::size_t pdtaAt = 12 + 12 + 12 + samples.size();
+  struct Case {
+    const char* what;
+    Bytes file;
+    std::string reason;
   };
-  for (const Bytes& file : files) {
-    std::unique_ptr<SoundfontView> view = SoundfontView::Open(Write("other.sf2", file), 0, 0);
-    ASSERT_TRUE(view);
-    EXPECT_FALSE(view->Cut());
-    EXPECT_EQ(All(*view), file);
+  std::vector<Case> cases = {
+      {"empty", {}, "not a soundfont (no RIFF sfbk header)"},
+      {"not a font",
+       {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't', '!', '!'},
+       "not a soundfont"},
+      // A pdta list whose size is less than its type: it once made a vector
+      // of a negative size.
+      {"tables list shorter than its type",
+       {'R', 'I', 'F', 'F', 16, 0, 0, 0, 's', 'f', 'b', 'k',
+        'L', 'I', 'S', 'T', 0,  0, 0, 0, 'p', 'd', 't', 'a'},
+       "no INFO list where the format puts it"},
+      {"no tables", Riff({{"INFO", {}}, {"sdta", samples}}), "no pdta list where"},
+      {"lists out of order", Riff({{"sdta", samples}, {"INFO", {}}, {"pdta", body}}),
+       "no INFO list where"},
+      {"broken tables", Riff({{"INFO", {}}, {"sdta", samples}, {"pdta", SmallFont().Body("pbag")}}),
+       "the pbag table is missing"},
+      {"no smpl chunk", Riff({{"INFO", {}}, {"sdta", {}}, {"pdta", body}}),
+       "its sdta list holds no smpl chunk"},
+      {"truncated", Bytes(good.begin(), good.end() - 100), "its RIFF chunk claims"},
+  };
+  Bytes c = good;
+  Put32At(c, 4, 0xFFFFFFFF);
+  cases.push_back({"RIFF size 0xFFFFFFFF", c, "its RIFF chunk claims 4294967303 bytes, the file"});
+  c = good;
+  Put32At(c, 12 + 4, 0);
+  cases.push_back({"INFO list of size 0", c, "its INFO list is shorter than its type"});
+  c = good;
+  Put32At(c, pdtaAt + 4, 3);
+  cases.push_back({"tables list of size 3", c, "its pdta list is shorter than its type"});
+  c = good;
+  Put32At(c, pdtaAt + 4, static_cast<std::uint32_t>(body.size() + 5));
+  cases.push_back({"tables list past the file", c, "its pdta list runs past the end of the file"});
+  c = good;
+  Put32At(c, 12 + 12 + 12 + 4, static_cast<std::uint32_t>(kSampleDataBytes + 1));
+  cases.push_back({"smpl past its list", c, "its smpl chunk runs past the end of its list"});
+  // The piano's samples end at 900 points.
+  Bytes shortSamples(samples.begin(), samples.begin() + 8 + 2 * 899);
+  Put32At(shortSamples, 4, 2 * 899);
+  cases.push_back({"smpl too short for the piano",
+                   Riff({{"INFO", {}}, {"sdta", shortSamples}, {"pdta", body}}),
+                   "a sample lies outside the sample data"});
+  for (const Case& k : cases) {
+    std::string why;
+    EXPECT_FALSE(SoundfontView::Open(Write("damaged.sf2", k.file), 0, 0, &why)) << k.what;
+    EXPECT_EQ(why.rfind(k.reason, 0), 0u) << k.what << ": " << why;
   }
-  EXPECT_FALSE(SoundfontView::Open(dir_ / "missing.sf2", 0, 0));
+  std::string why;
+  EXPECT_FALSE(SoundfontView::Open(dir_ / "missing.sf2", 0, 0, &why));
+  EXPECT_EQ(why, "No such file or directory");
+}
+
+// What standard error receives while `run` runs.
+std::string StandardErrorOf(const std::function<void()>& run) {
+  std::fflush(stderr);
+  const int kept = dup(2);
+  std::FILE* capture = std::tmpfile();
+  dup2(fileno(capture), 2);
+  run();
+  std::fflush(stderr);
+  dup2(kept, 2);
+  close(kept);
+  std::string text;
+  std::rewind(capture);
+  for (int c; (c = std::fgetc(capture)) != EOF;) text += static_cast<char>(c);
+  std::fclose(capture);
+  return text;
+}
+
+// An INFO list: the version, then a name of `nameBytes` bytes.
+Bytes Info(std::size_t nameBytes) {
+  Bytes info = {'i', 'f', 'i', 'l', 4, 0, 0, 0, 2, 0, 1, 0};
+  ChunkHeaderAppend(info, "INAM", nameBytes);
+  info.resize(info.size() + nameBytes, 'a');
+  return info;
+}
+
+// A font the game cannot load leaves no device, and its reason is all that
+// is said: nothing else reaches standard error, whichever part refused it.
+TEST_F(SoundfontViewTest, SynthesizerOnADamagedFontSaysWhyAndNothingMore) {
+  const Bytes body = SmallFont().Body();
+  struct Case {
+    const char* what;
+    Bytes file;
+    std::string reason;  // empty: loaded
+  };
+  const Case cases[] = {
+      {"a sound font", Riff({{"INFO", Info(10)}, {"sdta", SmallSamples()}, {"pdta", body}}), ""},
+      {"tables list shorter than its type",
+       {'R', 'I', 'F', 'F', 16, 0, 0, 0, 's', 'f', 'b', 'k',
+        'L', 'I', 'S', 'T', 0,  0, 0, 0, 'p', 'd', 't', 'a'},
+       "no INFO list where the format puts it"},
+      // A name longer than the format's 256 bytes passes the view's checks;
+      // the synthesizer's reader refuses it, and so does libinstpatch.
+      {"a name too long", Riff({{"INFO", Info(300)}, {"sdta", SmallSamples()}, {"pdta", body}}),
+       "the synthesizer cannot read it"},
+  };
+  for (const Case& c : cases) {
+    const fs::path path = Write("font.sf2", c.file);
+    std::string reason;
+    const std::string errors = StandardErrorOf([&] {
+      std::unique_ptr<SynthMidi> synth = SynthMidiCreate({path});
+      reason = synth->Reason();
+    });
+    EXPECT_EQ(errors, "") << c.what;
+    EXPECT_EQ(reason, c.reason.empty()
+                          ? ""
+                          : "the soundfont " + path.string() + " could not be loaded: " + c.reason)
+        << c.what;
+  }
+}
+
+// A sparse file of 3.5 GB whose tables claim 3.5 GB: refused before anything
+// is read or allocated, for the format's tables can never be that large.
+TEST_F(SoundfontViewTest, RefusesTablesLargerThanTheFormatAllows) {
+  constexpr std::uint32_t kClaimed = 0xCFFFFFEC;
+  Bytes head = Riff({{"INFO", {}}, {"sdta", SmallSamples()}});
+  const std::size_t pdtaAt = head.size();
+  ChunkHeaderAppend(head, "LIST", kClaimed + 4);
+  head.insert(head.end(), {'p', 'd', 't', 'a'});
+  Put32At(head, 4, static_cast<std::uint32_t>(pdtaAt - 8 + 12 + kClaimed));
+  const fs::path path = Write("huge.sf2", head);
+  std::error_code error;
+  fs::resize_file(path, pdtaAt + 12 + kClaimed, error);
+  if (error) GTEST_SKIP() << "no room for a sparse file: " << error.message();
+  std::string why;
+  EXPECT_FALSE(SoundfontView::Open(path, 0, 0, &why));
+  EXPECT_EQ(why, "its preset tables claim " + std::to_string(kClaimed) +
+                     " bytes, more than the format can hold");
 }
 
 // The system's font through FluidSynth, with and without the cut.

@@ -112,7 +112,8 @@ TEST(SynthAbsent, NoSoundfontMeansNoDevice) {
   MidiHandle handle = 0;
   const MidiResult error = midi->midiOutOpen(&handle, kMidiMapper, 0, 0, kCallbackWindow);
   EXPECT_NE(error, kMidiNoError);
-  EXPECT_EQ(ErrorText(*midi, error), "no General MIDI soundfont is installed");
+  EXPECT_EQ(ErrorText(*midi, error),
+            "no General MIDI soundfont is installed (install timgm6mb-soundfont)");
 }
 
 TEST(SynthAbsent, FailingAudioMeansNoDevice) {

@@ -21,11 +21,12 @@ tests/win32/wine-prefix.sh "$VANDU_WINEPREFIX"
   server=$!
   trap 'wineserver -k || true; wait $server || true' EXIT
   "$build/wine-run.sh" cmd /c exit </dev/null >/dev/null 2>&1
-  ctest --test-dir "$build" --output-on-failure -j "${VANDU_JOBS:-6}" --timeout 120
+  ctest --test-dir "$build" --output-on-failure -j "${VANDU_JOBS:-$(nproc)}" --timeout 120
 )
 
 # The window, with a wineserver of its own that starts on its X server.
 timeout 600 python3 tests/win32/window_test.py --wine "$build/wine-run.sh" \
   --prefix "$VANDU_WINEPREFIX" --program "$build/vandu.exe" \
   --sim "$linux/vandu-sim" --masks "$linux/vandu_cell_masks" \
-  --window-tests "$build/vandu_win32_window_tests.exe"
+  --window-tests "$build/vandu_win32_window_tests.exe" \
+  --start-failure "$build/vandu_win32_start_failure_probe.exe"
