@@ -14,7 +14,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config python3
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev libasound2-dev fonts-ipafont-gothic
-  libfluidsynth-dev libglib2.0-dev timgm6mb-soundfont
+  libfluidsynth-dev libglib2.0-dev timgm6mb-soundfont libpulse-dev
 )
 list=no
 for flag in "$@"; do
@@ -24,6 +24,8 @@ for flag in "$@"; do
       # GoogleTest, and lowdown for the man pages the tests check.
       packages+=(libgtest-dev libgmock-dev lowdown)
       packages+=(xvfb xdotool x11-utils openbox imagemagick sox)
+      # The sound checks: a private PulseAudio server, and XTest to press keys.
+      packages+=(pulseaudio pulseaudio-utils libxtst-dev)
       # The fuzz targets: clang with libFuzzer (in its runtime package).
       packages+=(clang libclang-rt-14-dev)
       # The installed files' and the package's checkers.
