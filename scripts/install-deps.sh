@@ -14,7 +14,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config python3
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libx11-dev libasound2-dev fonts-ipafont-gothic
-  libfluidsynth-dev libglib2.0-dev timgm6mb-soundfont
+  libfluidsynth-dev libglib2.0-dev timgm6mb-soundfont libpulse-dev
 )
 list=no
 for flag in "$@"; do
@@ -24,6 +24,8 @@ for flag in "$@"; do
       # GoogleTest, and lowdown for the man pages the tests check.
       packages+=(libgtest-dev libgmock-dev lowdown)
       packages+=(xvfb xdotool x11-utils openbox imagemagick sox)
+      # The sound checks: a private PulseAudio server, and XTest to press keys.
+      packages+=(pulseaudio pulseaudio-utils libxtst-dev)
       # The fuzz targets: clang with libFuzzer (in its runtime package).
       packages+=(clang libclang-rt-14-dev)
       # The installed files' and the package's checkers.
@@ -43,7 +45,8 @@ for flag in "$@"; do
       packages+=(emscripten libinstpatch-dev timgm6mb-soundfont)
       command -v npm >/dev/null || packages+=(npm)
       ;;
-    --web-test) packages+=(chromium chromium-driver python3-selenium) ;;
+    # The page's tests: Chromium, and WebKitGTK's driver and MiniBrowser in Xvfb.
+    --web-test) packages+=(chromium chromium-driver python3-selenium webkit2gtk-driver xvfb) ;;
     # The Windows build (scripts/build-windows.sh); with --test, Wine to test it.
     --windows)
       packages+=(mingw-w64 g++-mingw-w64-x86-64-posix)
