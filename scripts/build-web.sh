@@ -46,9 +46,9 @@ mkdir -p "$site"
 synth=platform/web/node_modules/js-synthesizer
 page=platform/web/page
 cp "$page/index.html" "$page/vandu-page.css" "$page/messages.js" "$page/vandu-page.js" \
-  "$page/offline.js" "$page/page-layout.js" "$page/touch-keys.js" "$page/touch-controls.js" \
-  "$page/page-speech.js" "$page/vandu-synth-worklet.js" "$page/manifest.webmanifest" \
-  "$page/sw.js" "$site/"
+  "$page/gamepads.js" "$page/offline.js" "$page/page-layout.js" "$page/touch-keys.js" \
+  "$page/touch-controls.js" "$page/page-speech.js" "$page/vandu-synth-worklet.js" \
+  "$page/manifest.webmanifest" "$page/sw.js" "$site/"
 cp "$out/page/vandu.js" "$out/page/vandu.wasm" "$site/"
 cp "$synth/externals/libfluidsynth-2.4.6.js" "$site/"
 # Without its source map, which the page does not ship.

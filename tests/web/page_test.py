@@ -453,11 +453,12 @@ class SoundTest(PageTest):
         rate, rest = page["sampleRate"], page["rests"][-1]
         entry = self.note_ons(page["midiApplied"])
         self.assertEqual(len(entry), 6)
-        # After the last message, its release and reverb: at least the died-away
-        # time of silence, about a second in all.
+        # After the last message, its release until the last voice has died
+        # (about a second), and the died-away time under hearing; not the
+        # reverberation's tail down to -96 dBFS, about two seconds.
         last = max(m["at"] for m in page["midiApplied"])
         self.assertGreaterEqual(rest["frame"] - last, 0.5 * rate, (rest, last))
-        self.assertLess(rest["frame"] - last, 3 * rate, (rest, last))
+        self.assertLess(rest["frame"] - last, 1.5 * rate, (rest, last))
         self.assertEqual(page["wakes"], [])
         # The fanfare resumes it, and every note sounds at its own frame, 62 ms apart.
         self.press("a")

@@ -44,6 +44,8 @@
     // (offline.js), so the page is about to reload and does not start.
     started: false,
     replacing: false,
+    // Told when the audio rests and wakes (gamepads.js listens while it is awake).
+    restChanged: null,
     // What the page measured and heard, for the tests and docs/performance.md.
     gateFrameMs: null,
     runtimeReadyMs: null,
@@ -122,6 +124,7 @@
     synthWake() {
       if (!page.resting) return;
       page.resting = false;
+      if (page.restChanged) page.restChanged(false);
       const wake = { askedMs: performance.now(), runningMs: null, clockMs: null };
       record(page.wakes, wake);
       clockAfterMs = wake.askedMs;
@@ -206,6 +209,7 @@
   function restBegin(m) {
     if (m.received !== page.sent || page.resting || !page.audio) return;
     page.resting = true;
+    if (page.restChanged) page.restChanged(true);
     record(page.rests, { frame: m.frame, ms: performance.now() });
     page.audio.suspend();
   }
