@@ -23,11 +23,8 @@ using Boolean = std::int16_t;  // True is -1, False is 0
 inline constexpr Boolean kTrue = -1;
 inline constexpr Boolean kFalse = 0;
 
-// Int(x): the largest whole number not above x, for an x that fits an int.
-// The draws of a column use it (a snake's side is a comparison, see
-// SnakeMove): std::floor and a conversion cost a long chain of
-// instructions on processors without SSE4.1, and a draw is never
-// negative, where cutting off the fraction is the floor already.
+// Int(x): the largest whole number not above x, for an x that fits an int
+// (docs/performance.md says why it is not std::floor).
 constexpr int Int(double x) {
   const int truncated = static_cast<int>(x);
   return x >= 0 || static_cast<double>(truncated) == x ? truncated : truncated - 1;
@@ -143,9 +140,8 @@ class frmvandu final : public GameEvents, private FormState {
   const Long hWnd = 1;
 
   // The cells as the rules keep them: each tag as the tile kind whose tag it
-  // is (every tag the rules write is one), so that reading and comparing a
-  // tag costs no text; pictures and tags in two arrays, so that a new game's
-  // board (over two thousand cell writes) goes in wide stores.
+  // is (every tag the rules write is one); pictures and tags in two arrays
+  // (docs/performance.md, vandu-sim).
   struct Cells {
     std::array<Integer, kCellCount> picture;
     std::array<Tile, kCellCount> tile;

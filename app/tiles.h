@@ -61,14 +61,6 @@ constexpr const TileKind& TileKindOf(Tile tile) {
   return kTileKinds[static_cast<std::size_t>(tile)];
 }
 
-// The tags the logic compares against.
-inline constexpr std::string_view kTagEmpty = TileKindOf(Tile::Empty).tag;
-inline constexpr std::string_view kTagEarth = TileKindOf(Tile::Earth).tag;
-inline constexpr std::string_view kTagMan = TileKindOf(Tile::Man).tag;
-inline constexpr std::string_view kTagSnake = TileKindOf(Tile::Snake).tag;
-inline constexpr std::string_view kTagStunned = TileKindOf(Tile::StunnedSnake).tag;
-inline constexpr std::string_view kTagTrap = TileKindOf(Tile::Trap).tag;
-
 // Pictures drawn without a tag of their own (the eaten picture's jaws).
 inline constexpr std::int16_t kPictureFallingDiagonal = 110;
 inline constexpr std::int16_t kPictureRisingDiagonal = 130;

@@ -89,9 +89,7 @@ void frmvandu::SnakeMove() {
       TileDraw(pos + d, Tile::Snake);
     } else {
       // 2 * Int(2 * Rnd) - 1: -1 below one half, 1 from it, for every
-      // 0 <= Rnd < 1. A comparison is a shorter wait than the conversion,
-      // and the branch on the cell stepped into (one step in six meets a
-      // taken one, which no predictor foresees) waits for this value.
+      // 0 <= Rnd < 1, written as the comparison.
       d = platform_.Rnd() < 0.5 ? -1 : 1;
       const int target = pos + d;
       if (TagIs(target, Tile::Empty)) {

@@ -13,7 +13,9 @@
 namespace vandu {
 
 inline constexpr int kFumenNoteChars = 4;
-inline constexpr int kFumenMostNotes = 8191;  // note counts are 16-bit
+// Character positions are 16-bit: 8191 notes end at character 32764, and an
+// 8192nd would end at 32768, past the largest position.
+inline constexpr int kFumenMostNotes = 8191;
 inline constexpr int kDefaultWholeNoteMs = 2000;
 inline constexpr int kDefaultDivisor = 4;
 inline constexpr int kMiddleC = 60;

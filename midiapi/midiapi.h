@@ -1,7 +1,8 @@
 // The MIDI output operations the tune player needs, declared once for every
 // backend. The game talks to a MIDI output only through this interface; the
-// in-memory test device, the software synthesizer and any later external
-// output implement it.
+// in-memory device of vandu-sim and the tests, the desktop's synthesizer
+// (platform/synth), the page's (platform/web/web_midi.h) and Windows' MIDI
+// mapper (platform/win32/winmm_midi.h) implement it.
 #pragma once
 
 #include <cstdint>

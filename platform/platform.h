@@ -1,7 +1,9 @@
 // Everything the game needs from outside its window object: time, the
 // window system, the question box, random numbers and the MIDI output.
 // The game logic sees the outside world only through this interface; the
-// SDL desktop, the in-memory platform of vandu-sim and test fakes implement it.
+// SDL desktop (platform/sdl), the browser page (platform/web), the Windows
+// window (platform/win32), the in-memory platform of vandu-sim
+// (platform/sim) and test fakes implement it.
 #pragma once
 
 #include <string_view>

@@ -19,7 +19,7 @@ if [ ! -d /usr/share/emscripten/cache/sysroot ]; then
   echo "build-web: emscripten's cache of system libraries is missing" >&2
   exit 1
 fi
-jobs=${JOBS:-6}
+jobs=${VANDU_JOBS:-$(nproc)}
 out=build-web
 
 (cd platform/web && npm ci --no-audit --no-fund --loglevel=error)
@@ -31,9 +31,13 @@ emcmake cmake -S . -B "$out/page" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
 cmake --build "$out/page" --target vandu-web -j "$jobs"
 
 # vandu-sim under node: the end of a scripted game is thrown to its main.
+# Its tests are the scenarios, run by CTest with node as the emulator
+# (tests/web/run.sh): the system's node, without the flag for wasm threads
+# that emscripten's own setting adds and today's node refuses.
 emcmake cmake -S . -B "$out/sim" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-fexceptions \
+  "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node)" \
   "-DCMAKE_EXE_LINKER_FLAGS=-fexceptions -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1" \
-  -DVANDU_DESKTOP=OFF -DVANDU_TESTS=OFF >/dev/null
+  -DVANDU_DESKTOP=OFF -DVANDU_TESTS=ON >/dev/null
 cmake --build "$out/sim" --target vandu-sim -j "$jobs"
 
 site="$out/site"
@@ -41,8 +45,10 @@ rm -rf "$site"
 mkdir -p "$site"
 synth=platform/web/node_modules/js-synthesizer
 page=platform/web/page
-cp "$page/index.html" "$page/messages.js" "$page/vandu-page.js" "$page/offline.js" \
-  "$page/vandu-synth-worklet.js" "$page/manifest.webmanifest" "$page/sw.js" "$site/"
+cp "$page/index.html" "$page/vandu-page.css" "$page/messages.js" "$page/vandu-page.js" \
+  "$page/gamepads.js" "$page/offline.js" "$page/page-layout.js" "$page/touch-keys.js" \
+  "$page/touch-controls.js" "$page/page-speech.js" "$page/vandu-synth-worklet.js" \
+  "$page/manifest.webmanifest" "$page/sw.js" "$site/"
 cp "$out/page/vandu.js" "$out/page/vandu.wasm" "$site/"
 cp "$synth/externals/libfluidsynth-2.4.6.js" "$site/"
 # Without its source map, which the page does not ship.
@@ -53,11 +59,12 @@ for size in 192 512; do
   python3 res/icon_export.py --format png --size $size --out "$site/icon-$size.png" res/icon.txt
 done
 python3 res/icon_export.py --format png --size 512 --maskable --out "$site/icon-maskable-512.png" res/icon.txt
-# The soundfont cut down to the one piano the game plays, with libinstpatch.
-c++ -std=c++20 -O2 -DGLIB_DISABLE_DEPRECATION_WARNINGS \
-  $(pkg-config --cflags libinstpatch-1.0 | sed 's/-I/-isystem /g') \
-  platform/web/soundfont_cut.cpp $(pkg-config --libs libinstpatch-1.0) -o "$out/soundfont_cut"
-"$out/soundfont_cut" /usr/share/sounds/sf2/TimGM6mb.sf2 "$site/soundfont.sf2"
+# The soundfont cut down to the one piano the game plays, by the host tool
+# on libinstpatch (a target of the ordinary build, tested there).
+cmake -S . -B "$out/host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANDU_DESKTOP=OFF \
+  -DVANDU_TESTS=OFF >/dev/null
+cmake --build "$out/host" --target soundfont_shrink -j "$jobs"
+"$out/host/soundfont_shrink" /usr/share/sounds/sf2/TimGM6mb.sf2 "$site/soundfont.sf2"
 {
   cat platform/web/page/LICENSES
   echo

@@ -14,6 +14,6 @@ case " $* " in *" --test "*) tests=ON ;; esac
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DVANDU_TESTS=$tests
-cmake --build "$build" -j "${VANDU_JOBS:-6}"
+cmake --build "$build" -j "${VANDU_JOBS:-$(nproc)}"
 cmake --build "$build" --target windows_zip
 ls "$build"/vandu-*-win64.zip

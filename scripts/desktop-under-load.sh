@@ -26,7 +26,7 @@ mkdir -p "$logs"
 failed=0
 for run in $(seq 1 "$runs"); do
   start=$(date +%s)
-  if ctest --test-dir "$build" --output-on-failure -j 4 "${filter[@]}" >"$logs/run.log" 2>&1; then
+  if ctest --test-dir "$build" --output-on-failure -j "${VANDU_JOBS:-4}" "${filter[@]}" >"$logs/run.log" 2>&1; then
     echo "run $run: passed ($(($(date +%s) - start)) s, load $(cut -d' ' -f1 /proc/loadavg))"
   else
     failed=$((failed + 1))

@@ -13,7 +13,7 @@ scripts/install-deps.sh --test
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVANDU_FUZZ=ON -DVANDU_DESKTOP=OFF -DVANDU_TESTS=OFF >/dev/null
-cmake --build build-fuzz --target script_fuzz musicplay_fuzz soundfont_fuzz
+cmake --build build-fuzz --target script_fuzz musicplay_fuzz soundfont_fuzz -j "${VANDU_JOBS:-$(nproc)}"
 
 # Seeds: the scenario scripts, the committed tunes for the player, and for
 # the soundfont reader the system's General MIDI font's tables with small

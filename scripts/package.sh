@@ -17,7 +17,7 @@ cmake -S "$source_dir" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=None \
   -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" \
   -DCMAKE_STRIP="$source_dir/packaging/linux/strip.sh" \
   -DCMAKE_INSTALL_PREFIX=/usr -DVANDU_DEBIAN_LAYOUT=ON -DVANDU_TESTS=OFF
-cmake --build "$dir" -j "${VANDU_BUILD_JOBS:-$(nproc)}"
+cmake --build "$dir" -j "${VANDU_JOBS:-$(nproc)}"
 rm -f "$dir"/vandu_*.deb
 (cd "$dir" && cpack -G DEB --config CPackConfig.cmake)
 ls "$dir"/vandu_*.deb

@@ -6,5 +6,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANDU_TESTS=OFF
-cmake --build build
+cmake --build build -j "${VANDU_JOBS:-$(nproc)}"
 exec build/vandu

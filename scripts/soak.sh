@@ -9,5 +9,5 @@ ticks=${1:-1000000}
 seed=${2:-1}
 scripts/install-deps.sh --test
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANDU_SANITIZE=ON >/dev/null
-cmake --build build-sanitize --target vandu-soak
+cmake --build build-sanitize --target vandu-soak -j "${VANDU_JOBS:-$(nproc)}"
 build-sanitize/vandu-soak "$ticks" "$seed"

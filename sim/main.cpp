@@ -37,7 +37,15 @@ int main(int argc, char** argv) {
     std::cerr << "usage: vandu-sim [SCRIPT]\n";
     return vandu::kExitBadLine;
   }
-  if (argc == 1) return vandu::ScriptRun(std::cin, std::cout, std::cerr);
+  if (argc == 1) {
+    // Started by hand with no script (a double-click on Windows opens a
+    // console): say what it waits for instead of waiting in silence.
+    if (vandu::InputIsTerminal()) {
+      std::cerr << "vandu-sim: reading a script from the keyboard; end it with Ctrl+D (on Windows "
+                   "Ctrl+Z, Enter), or see vandu-sim --help\n";
+    }
+    return vandu::ScriptRun(std::cin, std::cout, std::cerr);
+  }
   // The stream reads in blocks as large as the runner's: a long game's
   // script is megabytes, and the stream's own 8 KiB would take eight reads.
   std::vector<char> buffer(vandu::kScriptBlockBytes);

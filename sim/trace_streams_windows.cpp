@@ -14,4 +14,8 @@ void TraceStreamsPrepare() {
   _setmode(_fileno(stderr), _O_BINARY);
 }
 
+bool InputIsTerminal() {
+  return _isatty(_fileno(stdin)) != 0;
+}
+
 }  // namespace vandu

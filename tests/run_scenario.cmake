@@ -1,6 +1,6 @@
 # Runs one vandu-sim scenario and compares its trace with the expected one.
 # -DSIM=<vandu-sim> -DSCRIPT=<name.vsim> -DEXPECTED=<name.expected>
-# [-DEMULATOR=<what runs a cross-built vandu-sim, such as Wine>]
+# [-DEMULATOR=<what runs a cross-built vandu-sim: Wine, or node for WebAssembly>]
 # A line "# exit: N" in the script names the exit status expected (default 0);
 # a file NAME.stderr beside the script, when there is one, is what standard
 # error must say.

@@ -17,6 +17,8 @@ int main() {
       [](const std::string& why) { std::fprintf(stderr, "vandu: no sound: %s\n", why.c_str()); });
   vandu::SdlPlatform platform(*synth);
   platform.IdleWorkSet([&synth] { synth->AudioIdleClose(); });
+  platform.KeyPressedTellSet([&synth] { synth->KeyPressed(); });
+  synth->StampSet([&platform] { return platform.MomentNow(); });
   vandu::frmvandu form(platform);
   vandu::DesktopRun(platform, form);
 }

@@ -43,9 +43,6 @@ void UnusedEventsIgnore() {
 // plugged in while it is open and the idle work gets done.
 constexpr int kPadLookMs = 500;
 
-// What the sound server's mixer calls the game.
-constexpr char kSoundName[] = "VANDU";
-
 // The session's X11 and Wayland servers, as SDL would look for them; empty
 // when the session names none.
 std::string SessionServer(const char* variable) {
@@ -110,6 +107,7 @@ void DesktopStart() {
   SDL_SetHint(SDL_HINT_APP_NAME, kSoundName);
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, kSoundName);
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, kSoundName);
+  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "game");
   // The game reads keys, never text. SDL's video opens an X input method,
   // for which libX11 would parse the locale's compose table (thousands of
   // lines, 10 to 20 ms of every start-up); an empty one spares that, and
@@ -227,6 +225,7 @@ void SdlPlatform::EventHandle(const SDL_Event& event) {
     default:
       for (const KeyInput& key : KeyInputsOf(event)) {
         FullscreenKeyCheck(key);
+        if (key.pressed && keyPressedTell_) keyPressedTell_();
         if (!form_) continue;
         if (key.pressed) {
           form_->Form_KeyDown(key.virtualKey, key.shift);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/game_events.h"
+#include "platform/common/precise_clock.h"
 #include "platform/common/question_loop.h"
 #include "platform/common/sleep_chain.h"
 #include "platform/common/uniform_random.h"
@@ -34,6 +35,7 @@ void DesktopStart();
 
 class SdlPlatform final : public Platform, private QuestionScreen {
  public:
+  static constexpr std::int64_t kLateWakeNs = 20'000'000;
   // Opens the window, hidden until Show. Tunes play through `midi`, which
   // must outlive the platform. Prints why and exits when SDL, a display, the
   // window or a Japanese face is not available.
@@ -62,6 +64,13 @@ class SdlPlatform final : public Platform, private QuestionScreen {
   void IdleWork() {
     if (idleWork_) idleWork_();
   }
+  // When what the game does now was meant to happen: the deadline of the
+  // wait that has just ended, when it woke a little late, else now. The
+  // synthesizer stamps each note with it.
+  std::int64_t MomentNow() const { return sleepChain_.MomentOf(MonotonicNowNs()); }
+  // Told of every key or button the player presses (the synthesizer keeps
+  // its stream open while the game is being played).
+  void KeyPressedTellSet(std::function<void()> tell) { keyPressedTell_ = std::move(tell); }
 
   Renderer& Painter() { return *painter_; }
   // Run once the question box is on screen, just before it waits for its
@@ -141,9 +150,12 @@ class SdlPlatform final : public Platform, private QuestionScreen {
   Gamepads pads_;
   bool keyPreview_ = false;
   UniformRandom random_;
-  SleepChain sleepChain_;
+  // A wait woken a few milliseconds late on a busy machine still continues
+  // its chain, and the note sent after it is stamped with its deadline.
+  SleepChain sleepChain_{kLateWakeNs};
   MidiApi& midi_;
   std::function<void()> idleWork_;
+  std::function<void()> keyPressedTell_;
 };
 
 }  // namespace vandu

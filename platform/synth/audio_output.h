@@ -15,8 +15,9 @@ class AudioOutput {
   using RenderFunction = std::function<void(float* out, int frames)>;
 
   virtual ~AudioOutput() = default;
-  // Frames a buffer holds: a message waits up to one buffer for its callback.
-  virtual int BufferFrames() const = 0;
+  // Whether `render` is called on a thread of the output's own (a real
+  // device), so that the caller may wait for its first buffers.
+  virtual bool Threaded() const = 0;
   // `render` is called from now on until the output is destroyed.
   virtual void Start(RenderFunction render) = 0;
 };

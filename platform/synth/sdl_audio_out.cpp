@@ -33,7 +33,6 @@ std::unique_ptr<SdlAudioOut> SdlAudioOut::Open(int sampleRate, int bufferFrames,
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  out->bufferFrames_ = have.samples;
   return out;
 }
 

@@ -22,7 +22,7 @@ class SdlAudioOut final : public AudioOutput {
   SdlAudioOut(const SdlAudioOut&) = delete;
   SdlAudioOut& operator=(const SdlAudioOut&) = delete;
 
-  int BufferFrames() const override { return bufferFrames_; }
+  bool Threaded() const override { return true; }
   // Unpauses the device; `render` is called on the audio thread from now on.
   void Start(RenderFunction render) override;
 
@@ -31,7 +31,6 @@ class SdlAudioOut final : public AudioOutput {
   static void Callback(void* self, std::uint8_t* stream, int bytes);
 
   std::uint32_t device_ = 0;
-  int bufferFrames_ = 0;
   RenderFunction render_;
 };
 

@@ -1,7 +1,18 @@
-// Maps the frames the audio callback renders onto the monotonic clock, so a
-// message lands at the sample that matches the moment it was sent. The
-// callback's own wake-up time jitters; the mapping follows it slowly and
-// jumps only when the stream has really stalled or been restarted.
+// Maps the monotonic clock onto the frames of the audio stream, so that
+// every message lands on a frame as far from its send time as every other.
+//
+// A sound server asks for frames as it plays them, but not evenly: right
+// after the stream opens it takes a whole buffer's worth at once, and later
+// a callback may come late or early. The clock therefore keeps the lead of
+// the stream: how far ahead of the clock the rendered frames have run at
+// each callback. Its furthest value is where the server's buffer stands
+// full; a message placed at its send time plus that lead is never on a
+// frame already rendered, and always the same distance from its send time.
+// While notes are being sent the lead only ever rises, so the notes of a
+// phrase stand exactly as far apart on the stream as they were sent, even on
+// a device whose clock runs slow; in a quiet spell it follows a lower value
+// slowly (such a device, or a stream that stalled), so that the latency does
+// not grow for good.
 #pragma once
 
 #include <cstdint>
@@ -10,32 +21,65 @@ namespace vandu {
 
 class StreamClock {
  public:
-  StreamClock(double sampleRate, std::int64_t resyncNs)
-      : nsPerFrame_(1e9 / sampleRate), resyncNs_(static_cast<double>(resyncNs)) {}
+  explicit StreamClock(double sampleRate) : framesPerNs_(sampleRate / 1e9) {}
 
-  // The clock time that the first of the next `frames` frames stands for,
-  // given the callback's wake-up time `nowNs`.
-  double BlockStartNs(std::int64_t nowNs, int frames) {
-    const double error = static_cast<double>(nowNs) - nextNs_;
-    if (!started_ || error > resyncNs_ || error < -resyncNs_) {
-      nextNs_ = static_cast<double>(nowNs);
-      started_ = true;
-    } else {
-      nextNs_ += error / kFollowShare;
-    }
-    const double start = nextNs_;
-    nextNs_ += frames * nsPerFrame_;
-    return start;
+  // A new stream: nothing rendered, nothing known of its lead.
+  void Restart() {
+    callbacks_ = 0;
+    rendered_ = 0;
+    steady_ = false;
   }
 
+  // A callback at `nowNs` is about to render `frames` frames; `quiet` when
+  // no message has been sent for a while.
+  void Callback(std::int64_t nowNs, int frames, bool quiet) {
+    if (callbacks_ == 0) originNs_ = nowNs;
+    const double lead = rendered_ + frames - Frames(nowNs);
+    if (callbacks_ == 0 || lead > lead_) {
+      lead_ = lead;
+    } else if (quiet) {
+      lead_ += (lead - lead_) / kFollowShare;
+    }
+    // Callbacks that follow each other at once are the server filling its
+    // buffer; one that waited for half a buffer is the server playing.
+    if (callbacks_ > 0 && static_cast<double>(nowNs - lastNs_) * framesPerNs_ >= frames / 2.0) {
+      steady_ = true;
+    }
+    lastNs_ = nowNs;
+    ++callbacks_;
+  }
+
+  // Where a message sent at `sentNs` goes, in frames from the start of the
+  // block the last Callback announced; `marginNs` later still.
+  double BlockFrameOf(std::int64_t sentNs, std::int64_t marginNs) const {
+    return Frames(sentNs + marginNs) + lead_ - rendered_;
+  }
+  // The announced block has been rendered.
+  void Rendered(int frames) { rendered_ += frames; }
+
+  // Whether the server has filled its buffer and plays at its own pace: the
+  // lead is known from now on.
+  bool Steady() const { return steady_; }
+  // The lead in frames: how far ahead of the clock the stream is rendered.
+  double LeadFrames() const { return lead_; }
+
  private:
-  // Each block corrects this share of the drift: slow enough to smooth the
-  // wake-up jitter, fast enough for a device clock a few per cent off.
-  static constexpr double kFollowShare = 16;
-  double nsPerFrame_;
-  double resyncNs_;
-  double nextNs_ = 0;
-  bool started_ = false;
+  // Each callback moves a lead that fell behind by this share of the gap:
+  // a device clock 0.1 % slow is followed within a few seconds, one late
+  // callback moves a note by less than a hundredth of a millisecond.
+  static constexpr double kFollowShare = 256;
+
+  double Frames(std::int64_t ns) const {
+    return static_cast<double>(ns - originNs_) * framesPerNs_;
+  }
+
+  double framesPerNs_;
+  std::int64_t originNs_ = 0;
+  std::int64_t lastNs_ = 0;
+  std::int64_t callbacks_ = 0;
+  double rendered_ = 0;
+  double lead_ = 0;
+  bool steady_ = false;
 };
 
 }  // namespace vandu

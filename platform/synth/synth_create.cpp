@@ -4,8 +4,12 @@
 #include <cctype>
 #include <system_error>
 
+#include <cstdlib>
+
+#include "platform/synth/pulse_audio_out.h"
 #include "platform/synth/sdl_audio_out.h"
 #include "platform/synth/synth_midi.h"
+#include "vandu_version.h"
 
 namespace vandu {
 
@@ -72,13 +76,22 @@ std::unique_ptr<SynthMidi> SynthMidiCreate(const std::vector<fs::path>& searchPa
     return std::make_unique<SynthMidi>(
         "no General MIDI soundfont is installed (install timgm6mb-soundfont)");
   }
-  // SDL's audio is opened on the calling thread when the first tune needs
-  // it; only FluidSynth works on the loading thread meanwhile.
+  // The output is opened on the calling thread when the first tune needs
+  // it; only FluidSynth works on the loading thread meanwhile. The desktop's
+  // sound server first, by its own protocol: SDL 2's PulseAudio output
+  // cannot say how much the server holds, and stalled here for 1.5 s after
+  // its first buffer. Without a server, or when the player chose one of
+  // SDL's drivers (SDL_AUDIODRIVER), SDL's audio.
   AudioOpener open = [](std::string& error) -> std::unique_ptr<AudioOutput> {
+    if (std::getenv("SDL_AUDIODRIVER") == nullptr) {
+      std::string pulseError;
+      if (auto out = PulseAudioOut::Open(kSynthSampleRate, {kSoundName, kAppId}, pulseError)) {
+        return out;
+      }
+    }
     return SdlAudioOut::Open(kSynthSampleRate, kBufferFrames, error);
   };
-  const auto bufferNs = static_cast<std::int64_t>(kBufferFrames * 1e9 / kSynthSampleRate);
-  return std::make_unique<SynthMidi>(soundfont, kSynthSampleRate, bufferNs + kSynthLatencyMarginNs,
+  return std::make_unique<SynthMidi>(soundfont, kSynthSampleRate, kSynthLatencyMarginNs,
                                      SynthClock{}, std::move(open));
 }
 

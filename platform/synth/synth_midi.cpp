@@ -14,8 +14,13 @@ namespace vandu {
 
 namespace {
 
-// The audio stream is taken as restarted when its callback is this far off.
-constexpr std::int64_t kStreamResyncNs = 50'000'000;
+// How long a freshly opened output may take to fill the server's buffer
+// before the first message goes out regardless.
+constexpr std::int64_t kFillWaitNs = 250'000'000;
+constexpr std::int64_t kFillPollNs = 500'000;
+// Messages closer together than this belong to one phrase: the stream's
+// lead holds still between them.
+constexpr std::int64_t kPhraseGapNs = 1'000'000'000;
 
 void LogSilence() {
   for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) {
@@ -28,11 +33,11 @@ void LogSilence() {
 SynthMidi::SynthMidi(std::string reason) : reason_(std::move(reason)) {}
 
 SynthMidi::SynthMidi(const std::filesystem::path& soundfont, double sampleRate,
-                     std::int64_t latencyNs, SynthClock clock, AudioOpener openAudio)
+                     std::int64_t marginNs, SynthClock clock, AudioOpener openAudio)
     : clock_(std::move(clock)),
-      latencyNs_(latencyNs),
+      marginNs_(marginNs),
       nsPerFrame_(1e9 / sampleRate),
-      stream_(sampleRate, kStreamResyncNs),
+      stream_(sampleRate),
       openAudio_(std::move(openAudio)) {
   loader_ = std::thread([this, soundfont, sampleRate] {
     // Whatever fails on this thread leaves no device, with its reason: an
@@ -105,8 +110,14 @@ const std::string& SynthMidi::Reason() const {
   return reason_;
 }
 
+void SynthMidi::KeyPressed() {
+  lastKeyNs_ = clock_.now();
+}
+
 void SynthMidi::AudioIdleClose() {
-  if (audio_ && !HandleOpen() && DiedAway()) audio_.reset();
+  if (!audio_ || HandleOpen() || !DiedAway()) return;
+  if (clock_.now() - lastKeyNs_ < kSynthKeepOpenNs) return;
+  audio_.reset();
 }
 
 void SynthMidi::Render(float* out, int frames) {
@@ -115,7 +126,9 @@ void SynthMidi::Render(float* out, int frames) {
     std::fill(out, out + 2 * frames, 0.0f);
     return;
   }
-  const double startNs = stream_.BlockStartNs(clock_.now(), frames);
+  const std::int64_t now = clock_.now();
+  stream_.Callback(now, frames, now - lastSentNs_.load(std::memory_order_relaxed) > kPhraseGapNs);
+  steady_.store(stream_.Steady(), std::memory_order_release);
   if (!queue_.Empty()) {
     // Before the first message leaves the queue: the game's thread must not
     // find the queue empty and the stream still marked died away.
@@ -125,11 +138,12 @@ void SynthMidi::Render(float* out, int frames) {
   }
   if (resting_) {
     std::fill(out, out + 2 * frames, 0.0f);
+    stream_.Rendered(frames);
     return;
   }
   int done = 0;
   while (const MidiEvent* event = queue_.Front()) {
-    const double due = (static_cast<double>(event->sentNs + latencyNs_) - startNs) / nsPerFrame_;
+    const double due = stream_.BlockFrameOf(event->sentNs, marginNs_);
     if (due >= frames) break;
     // A message that arrives late sounds at once rather than not at all.
     const int at = std::clamp(static_cast<int>(std::lround(due)), done, frames);
@@ -139,6 +153,7 @@ void SynthMidi::Render(float* out, int frames) {
     done = at;
   }
   Synthesize(out, done, frames);
+  stream_.Rendered(frames);
   SilenceFollow(out, frames);
 }
 
@@ -207,18 +222,31 @@ bool SynthMidi::Ready() {
     if (unavailableReport_) std::exchange(unavailableReport_, nullptr)(reason_);
     return false;
   }
-  latencyNs_ = std::llround(audio->BufferFrames() * nsPerFrame_) + kSynthLatencyMarginNs;
   // No audio thread runs now: the last one ended with its output.
   resting_ = false;
   quietFrames_ = 0;
+  stream_.Restart();
+  steady_.store(false, std::memory_order_relaxed);
   diedAway_.store(false, std::memory_order_relaxed);
   audio_ = std::move(audio);
   audio_->Start([this](float* out, int frames) { Render(out, frames); });
+  if (audio_->Threaded()) FillWait();
   return true;
 }
 
+void SynthMidi::FillWait() {
+  // The first note is placed by the lead the stream has once the server's
+  // buffer is full: placed any earlier, it would stand closer to the next
+  // note than it was sent.
+  const std::int64_t end = MonotonicNowNs() + kFillWaitNs;
+  while (!steady_.load(std::memory_order_acquire) && MonotonicNowNs() < end) {
+    SleepUntilNs(MonotonicNowNs() + kFillPollNs);
+  }
+}
+
 void SynthMidi::Deliver(MidiEvent event) {
-  event.sentNs = clock_.now();
+  event.sentNs = stamp_ ? stamp_() : clock_.now();
+  lastSentNs_.store(event.sentNs, std::memory_order_relaxed);
   // With the ring full (no audio callback draining it) the note can only be late.
   if (!queue_.Push(event)) Apply(event);
 }

@@ -38,9 +38,13 @@ namespace vandu {
 inline constexpr int kSynthPolyphony = 64;
 // The synthesizer's rate; the audio output converts when its device differs.
 inline constexpr int kSynthSampleRate = 48000;
-// A message waits up to one buffer for the callback that plays it; the margin
-// covers that callback waking up a little late.
+// A message is placed this much later than the stream's lead alone would put
+// it: room for one sent just as a callback starts.
 inline constexpr std::int64_t kSynthLatencyMarginNs = 2'000'000;
+// The output stays open this long after the player's last key, so that a
+// game being played keeps one steady stream; a game waiting for its first
+// key closes it as soon as the entry notes have died away.
+inline constexpr std::int64_t kSynthKeepOpenNs = 10'000'000'000;
 
 // Where the time comes from; tests drive a fake clock and render offline.
 struct SynthClock {
@@ -52,10 +56,9 @@ class SynthMidi final : public MidiOutPort {
   // Loads `soundfont` into a synthesizer rendering at `sampleRate`, on a
   // thread of its own. When the soundfont can't be loaded the device is
   // unavailable. Audio comes out only of Render: through the output that
-  // `openAudio` opens, which also sets the latency (one buffer plus a
-  // margin); without one, tests call Render and a message sounds
-  // `latencyNs` after it was sent.
-  SynthMidi(const std::filesystem::path& soundfont, double sampleRate, std::int64_t latencyNs,
+  // `openAudio` opens, or, without one, called by tests. A message sounds
+  // the stream's lead plus `marginNs` after it was sent.
+  SynthMidi(const std::filesystem::path& soundfont, double sampleRate, std::int64_t marginNs,
             SynthClock clock = {}, AudioOpener openAudio = {});
   // A device that isn't there: no outputs, and `reason` says why.
   explicit SynthMidi(std::string reason);
@@ -76,10 +79,15 @@ class SynthMidi final : public MidiOutPort {
   void Render(float* out, int frames);
   // Whether the last Render found the stream died away, with nothing queued.
   bool DiedAway() const { return diedAway_.load(std::memory_order_acquire) && queue_.Empty(); }
-  // Closes the audio output when the stream has died away and no handle is
-  // open; the next open opens it again. The game's thread calls it before
-  // it waits for events.
+  // Closes the audio output when the stream has died away, no handle is
+  // open and the player pressed no key for kSynthKeepOpenNs; the next open
+  // opens it again. The game's thread calls it before it waits for events.
   void AudioIdleClose();
+  // The player pressed a key: the game is being played.
+  void KeyPressed();
+  // Where a message's moment comes from, in place of the clock: the game's
+  // own timeline, which knows when a note was meant to go out.
+  void StampSet(std::function<std::int64_t()> stamp) { stamp_ = std::move(stamp); }
   bool AudioOpen() const { return audio_ != nullptr; }
   // Called once, with the reason, when a tune first finds no device: the
   // soundfont or the audio output missing.
@@ -99,12 +107,15 @@ class SynthMidi final : public MidiOutPort {
   void Synthesize(float* out, int from, int to);
   // Notes whether the block just rendered was silent with no voice left.
   void SilenceFollow(const float* out, int frames);
+  // Waits until a new output's server has filled its buffer (at most a
+  // quarter of a second).
+  void FillWait();
 
   std::string reason_;
   SynthClock clock_;
-  std::int64_t latencyNs_ = 0;
+  std::int64_t marginNs_ = 0;
   double nsPerFrame_ = 0;
-  StreamClock stream_{1, 0};
+  StreamClock stream_{1};  // audio thread only, but when no output runs
   EventQueue queue_;
   _fluid_hashtable_t* settings_ = nullptr;
   _fluid_synth_t* synth_ = nullptr;
@@ -117,8 +128,13 @@ class SynthMidi final : public MidiOutPort {
   bool resting_ = false;  // writing silence without the synthesizer
   // Written by the audio thread, read by the game's.
   std::atomic<bool> diedAway_{false};
+  std::atomic<bool> steady_{false};
+  // Written by the game's thread, read by the audio thread.
+  std::atomic<std::int64_t> lastSentNs_{-kSynthKeepOpenNs};
 
   // Game thread only.
+  std::int64_t lastKeyNs_ = -kSynthKeepOpenNs;
+  std::function<std::int64_t()> stamp_;
   AudioOpener openAudio_;
   std::function<void(const std::string&)> unavailableReport_;
 

@@ -1,7 +1,7 @@
-// The page's gamepads (the browser's Gamepad API) as key presses for the
-// game: pads in the standard mapping, read once per animation frame while
-// at least one is connected, and not at all otherwise, so a page without a
-// pad costs nothing more.
+// The page's gamepads as key presses for the game. The page reads the
+// browser's Gamepad API (platform/web/page/gamepads.js) and hands each
+// standard-mapping pad's buttons and left stick to the program once per
+// animation frame; here they become the desktop's keys (standard_pad.h).
 #pragma once
 
 #include <map>
@@ -13,22 +13,22 @@ namespace vandu {
 
 class WebGamepads {
  public:
-  // Listens for pads from now on; takes the ones already connected.
+  // Takes the page's readings from now on, for the program's whole run.
   explicit WebGamepads(WebPlatform& platform);
   WebGamepads(const WebGamepads&) = delete;
   WebGamepads& operator=(const WebGamepads&) = delete;
 
-  void Connected(long index, bool standard);
-  void Disconnected(long index);
-  // One animation frame: reads every pad; false once none is left.
-  bool Frame();
+  // One reading of pad `index`: bit b of `buttons` is the standard
+  // mapping's button b; `x`, `y` its left stick.
+  void Read(int index, unsigned buttons, float x, float y);
+  // Pad `index` went away.
+  void Gone(int index);
 
  private:
   void Deliver(const std::vector<KeyChange>& changes);
 
   WebPlatform& platform_;
-  std::map<long, StandardPad> pads_;
-  bool polling_ = false;
+  std::map<int, StandardPad> pads_;
 };
 
 }  // namespace vandu

@@ -65,6 +65,10 @@ EM_JS(void, vandu_synth_send, (int status, int data1, int data2, double stampMs)
       { Module.vanduPage.synthSend(status, data1, data2, stampMs); });
 EM_JS(void, vandu_tick_started, (double lateMs), { Module.vanduPage.tickStarted(lateMs); });
 EM_JS(int, vandu_gate_key, (), { return Module.vanduPage.gateKey; });
+EM_JS(void, vandu_say, (const char* words), { Module.vanduPage.say(UTF8ToString(words)); });
+EM_JS(void, vandu_question_show, (const char* words),
+      { Module.vanduPage.questionShow(UTF8ToString(words)); });
+EM_JS(void, vandu_question_hide, (), { Module.vanduPage.questionHide(); });
 EM_JS(void, vandu_program_end, (), { Module.vanduPage.programEnd(); });
 EM_JS(void, vandu_halt, (), { Asyncify.handleSleep(function(){}); });
 
@@ -119,6 +123,15 @@ void TickStarted(double lateMs) {
 }
 int GateKey() {
   return vandu_gate_key();
+}
+void Say(const std::string& words) {
+  vandu_say(words.c_str());
+}
+void QuestionShow(const std::string& words) {
+  vandu_question_show(words.c_str());
+}
+void QuestionHide() {
+  vandu_question_hide();
 }
 void ProgramEnd() {
   vandu_program_end();

@@ -46,6 +46,11 @@ void SynthSend(int status, int data1, int data2, double stampMs);
 void TickStarted(double lateMs);
 // The key the player pressed to start the page, 0 for a click.
 int GateKey();
+// For screen readers: `words` said in the page's live region; the question's
+// Yes and No as the page's own buttons while it is open, its words said.
+void Say(const std::string& words);
+void QuestionShow(const std::string& words);
+void QuestionHide();
 // Stops every timer, the synthesizer and the listeners; shows the closing line.
 void ProgramEnd();
 // A wait that never ends: what runs after the program has ended.

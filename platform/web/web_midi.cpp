@@ -7,9 +7,20 @@
 
 namespace vandu {
 
+namespace {
+
+// The page suspends its audio once the last voice has died and what is left
+// of the reverberation is under hearing: -60 dBFS, 55 dB under the tunes'
+// peaks. That is about a second after a tune's last note, where waiting for
+// -96 dBFS (the desktop's closing rule) kept the stream, and the browser's
+// audio thread, running for nearly two.
+constexpr float kInaudiblePeak = 0.001f;
+
+}  // namespace
+
 WebMidi::WebMidi(SleepChain& waits) : waits_(waits) {
   page::SynthGainSet(kSynthGain);
-  page::SynthRestSet(kSynthSilentPeak, static_cast<double>(kSynthDiedAwayNs) / 1e6);
+  page::SynthRestSet(kInaudiblePeak, static_cast<double>(kSynthDiedAwayNs) / 1e6);
 }
 
 bool WebMidi::Available() const {

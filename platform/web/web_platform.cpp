@@ -136,7 +136,12 @@ bool WebPlatform::PendingEventsHandle() {
 }
 
 void WebPlatform::Paint(const QuestionBox* box) {
-  if (picture_.Compose(form_->View(), box)) page::PicturePut(picture_.Pixels(), picture_.Bytes());
+  const BoardView board = form_->View();
+  if (picture_.Compose(board, box)) page::PicturePut(picture_.Pixels(), picture_.Bytes());
+  const std::string said =
+      announcer_.Heard(board.Caption(LabelId::labelmessege), board.Caption(LabelId::score),
+                       board.Caption(LabelId::hiscore));
+  if (!said.empty()) page::Say(said);
 }
 
 void WebPlatform::Sleep(int ms) {
@@ -182,6 +187,18 @@ std::optional<bool> WebPlatform::BoxEventWait(QuestionBox& box) {
   const Event event = events_.front();
   events_.pop_front();
   return QuestionEventHandle(box, event);
+}
+
+// While the box is open the page's own Yes and No stand beside it, and its
+// words are said; after a No the page's end takes them away.
+void WebPlatform::BoxDraw(const QuestionBox& box, bool first) {
+  if (first) page::QuestionShow(QuestionWords(box.Title(), box.Lines()));
+  Paint(&box);
+}
+
+void WebPlatform::BoxClosed() {
+  page::QuestionHide();
+  Paint();
 }
 
 void WebPlatform::EndProgram() {

@@ -16,6 +16,7 @@
 #include "platform/common/timer1_loop.h"
 #include "platform/common/uniform_random.h"
 #include "platform/platform.h"
+#include "platform/web/announcer.h"
 #include "platform/web/web_picture.h"
 
 namespace vandu {
@@ -78,14 +79,15 @@ class WebPlatform final : public Platform, private LoopPlatform, private Questio
   std::optional<bool> QuestionEventHandle(QuestionBox& box, const Event& event);
   // QuestionScreen: the box on the canvas, its events from the page's queue.
   QuestionLayout BoxLayout(const QuestionBox& box) override { return WebPicture::LayoutFor(box); }
-  void BoxDraw(const QuestionBox& box, bool) override { Paint(&box); }
+  void BoxDraw(const QuestionBox& box, bool first) override;
   std::optional<bool> BoxEventWait(QuestionBox& box) override;
-  void BoxClosed() override { Paint(); }
+  void BoxClosed() override;
   void Paint(const QuestionBox* box = nullptr);
 
   MidiApi& midi_;
   GameEvents* form_ = nullptr;
   WebPicture picture_;
+  Announcer announcer_;
   std::deque<Event> events_;
   std::set<std::int16_t> held_;
   unsigned long gateKey_ = 0;

@@ -2,10 +2,8 @@
 
 #include <mmsystem.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "platform/common/precise_clock.h"
+#include "platform/win32/start_failure.h"
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
@@ -21,10 +19,7 @@ DeadlineTimer::DeadlineTimer() {
     timer_ = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
     timeBeginPeriod(1);
   }
-  if (!timer_) {
-    std::fprintf(stderr, "vandu: cannot create a timer (error %lu)\n", GetLastError());
-    std::exit(1);
-  }
+  if (!timer_) StartFail("cannot create a timer");
 }
 
 DeadlineTimer::~DeadlineTimer() {

@@ -1,19 +1,13 @@
 #include "platform/win32/gdi_renderer.h"
 
-#include <cstdio>
-#include <cstdlib>
-
+#include "platform/win32/start_failure.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/window_scale.h"
 #include "res/pictures.h"
 
 namespace vandu {
 
 namespace {
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "vandu: %s (error %lu)\n", what, GetLastError());
-  std::exit(1);
-}
 
 COLORREF ColourOf(std::uint32_t rgb) {
   return RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
@@ -38,9 +32,9 @@ std::wstring LabelFaceFind(HDC dc) {
   return std::wstring(kLabelFaces.front());
 }
 
-GdiRenderer::GdiRenderer(int scale) : scale_(scale) {
+GdiRenderer::GdiRenderer() {
   dc_ = CreateCompatibleDC(nullptr);
-  if (!dc_) Fail("cannot create a drawing context");
+  if (!dc_) StartFail("cannot create a drawing context");
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
   info.bmiHeader.biWidth = kPictureWidth;
@@ -50,7 +44,7 @@ GdiRenderer::GdiRenderer(int scale) : scale_(scale) {
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
   dib_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!dib_) Fail("cannot create the window picture");
+  if (!dib_) StartFail("cannot create the window picture");
   pixels_ = static_cast<std::uint32_t*>(bits);
   oldBitmap_ = SelectObject(dc_, dib_);
 
@@ -127,10 +121,17 @@ void GdiRenderer::LabelDraw(const LabelBox& box, const std::string& caption) {
               static_cast<UINT>(text.size()), nullptr);
 }
 
-void GdiRenderer::Present(HDC dc) const {
+void GdiRenderer::Present(HDC dc, int width, int height) const {
+  const int factor = WholeFactorFitting(width, height);
+  const int w = kPictureWidth * factor, h = kPictureHeight * factor;
+  const int left = (width - w) / 2, top = (height - h) / 2;
+  const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  for (const RECT& band : {RECT{0, 0, width, top}, RECT{0, top + h, width, height},
+                           RECT{0, top, left, top + h}, RECT{left + w, top, width, top + h}}) {
+    if (band.right > band.left && band.bottom > band.top) FillRect(dc, &band, black);
+  }
   SetStretchBltMode(dc, COLORONCOLOR);
-  StretchBlt(dc, 0, 0, kPictureWidth * scale_, kPictureHeight * scale_, dc_, 0, 0, kPictureWidth,
-             kPictureHeight, SRCCOPY);
+  StretchBlt(dc, left, top, w, h, dc_, 0, 0, kPictureWidth, kPictureHeight, SRCCOPY);
 }
 
 }  // namespace vandu

@@ -1,7 +1,8 @@
 // Draws the window with GDI: the board cells from their scaled masks and the
 // six labels, in their back-to-front order, composed into one 640 x 400 DIB
-// section and put on the window in one blit, grown by the window's whole
-// scale. It reads the board view and decides nothing.
+// section and put on the window in one blit, grown by the largest whole
+// factor that fits, centred in black. It reads the board view and decides
+// nothing.
 #pragma once
 
 #include <windows.h>
@@ -26,7 +27,7 @@ inline constexpr std::array<std::wstring_view, 5> kLabelFaces = {
 
 class GdiRenderer {
  public:
-  explicit GdiRenderer(int scale);
+  GdiRenderer();
   ~GdiRenderer();
   GdiRenderer(const GdiRenderer&) = delete;
   GdiRenderer& operator=(const GdiRenderer&) = delete;
@@ -34,8 +35,9 @@ class GdiRenderer {
   // Composes the picture anew when what the board shows has changed since it
   // was last composed; true when it did (the window then needs a repaint).
   bool Update(const BoardView& board);
-  // Puts the composed picture on `dc`, the window's client area.
-  void Present(HDC dc) const;
+  // Puts the composed picture on `dc`, the window's client area of
+  // `width` x `height`, and paints the rest of it black.
+  void Present(HDC dc, int width, int height) const;
   // The face the labels are drawn in.
   const std::wstring& Face() const { return face_; }
   // The composed picture, 0xRRGGBB per pixel, row by row.
@@ -46,7 +48,6 @@ class GdiRenderer {
   void CellsDraw(const BoardSnapshot& board, int first, int last);
   void LabelDraw(const LabelBox& box, const std::string& caption);
 
-  int scale_;
   HDC dc_ = nullptr;
   HBITMAP dib_ = nullptr;
   HGDIOBJ oldBitmap_ = nullptr;

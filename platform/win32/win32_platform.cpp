@@ -1,12 +1,10 @@
 #include "platform/win32/win32_platform.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "app/virtual_keys.h"
 #include "platform/common/precise_clock.h"
 #include "platform/win32/box_keys.h"
 #include "platform/win32/resource_ids.h"
+#include "platform/win32/start_failure.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/window_scale.h"
 
@@ -15,21 +13,48 @@ namespace vandu {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"VANDU.frmvandu";
-// A fixed frame with a caption, the system menu and a minimise box.
-constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+// A window that can be resized and maximised; full screen it has no frame.
+constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
+constexpr DWORD kFullscreenStyle = WS_POPUP;
 // The timer that enables the window again once the question's box is up.
 constexpr UINT_PTR kOwnerEnableTimer = 1;
 
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "vandu: %s (error %lu)\n", what, GetLastError());
-  std::exit(1);
+MONITORINFO MonitorOf(HWND window) {
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info);
+  return info;
 }
 
-int SystemDpi() {
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return dpi;
+int WidthOf(const RECT& r) {
+  return r.right - r.left;
+}
+int HeightOf(const RECT& r) {
+  return r.bottom - r.top;
+}
+
+// The outer size of a window whose client area shows the picture `factor`
+// times, with the frame Windows draws at `dpi`.
+SIZE OuterSizeFor(int factor, int dpi) {
+  RECT r = {0, 0, kPictureWidth * factor, kPictureHeight * factor};
+  AdjustWindowRectExForDpi(&r, kWindowStyle, FALSE, 0, static_cast<UINT>(dpi));
+  return {WidthOf(r), HeightOf(r)};
+}
+
+// The starting factor for `dpi` on the monitor whose work area is `work`.
+int StartFactorOn(int dpi, const RECT& work) {
+  const SIZE frame = OuterSizeFor(0, dpi);
+  return StartFactorFor(WholeScaleFor(dpi), WidthOf(work), HeightOf(work), frame.cx, frame.cy);
+}
+
+// F11, or Alt+Enter, pressed (not repeating): between window and full screen.
+bool FullscreenKey(UINT message, WPARAM key, LPARAM data) {
+  if (HIWORD(data) & KF_REPEAT) return false;
+  if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
+    if (key == VK_F11) return true;
+    if (message == WM_SYSKEYDOWN && key == VK_RETURN && (HIWORD(data) & KF_ALTDOWN)) return true;
+  }
+  return false;
 }
 
 HICON IconLoad(HINSTANCE instance, int size) {
@@ -75,6 +100,7 @@ Win32Platform::Win32Platform(WinMmMidi& midi) : midi_(midi) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
+  windowClass.style = CS_HREDRAW | CS_VREDRAW;  // the picture is centred: all of it moves
   windowClass.lpfnWndProc = WindowProc;
   windowClass.hInstance = instance;
   windowClass.hIcon = IconLoad(instance, GetSystemMetrics(SM_CXICON));
@@ -82,18 +108,22 @@ Win32Platform::Win32Platform(WinMmMidi& midi) : midi_(midi) {
   windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   windowClass.lpszClassName = kWindowClass;
-  if (!RegisterClassExW(&windowClass)) Fail("cannot register the window class");
+  if (!RegisterClassExW(&windowClass)) StartFail("cannot register the window class");
 
-  scale_ = WholeScaleFor(SystemDpi());
-  RECT outer = {0, 0, kPictureWidth * scale_, kPictureHeight * scale_};
-  AdjustWindowRectEx(&outer, kWindowStyle, FALSE, 0);
   const std::wstring caption = WideOf(kWindowCaption);
-  window_ = CreateWindowExW(0, kWindowClass, caption.c_str(), kWindowStyle, CW_USEDEFAULT,
-                            CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top,
-                            nullptr, nullptr, instance, this);
-  if (!window_) Fail("cannot open the window");
+  window_ =
+      CreateWindowExW(0, kWindowClass, caption.c_str(), kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                      kPictureWidth, kPictureHeight, nullptr, nullptr, instance, this);
+  if (!window_) StartFail("cannot open the window");
   createdNs_ = MonotonicNowNs();
-  painter_ = std::make_unique<GdiRenderer>(scale_);
+  // Sized for the DPI of the monitor it opened on (per-monitor aware, by
+  // the manifest), before it is first shown; the game centres it.
+  const int dpi = static_cast<int>(GetDpiForWindow(window_));
+  scale_ = StartFactorOn(dpi, MonitorOf(window_).rcWork);
+  const SIZE outer = OuterSizeFor(scale_, dpi);
+  SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  painter_ = std::make_unique<GdiRenderer>();
   midi_.WindowSet(window_, 0);
   Randomize();
 }
@@ -141,17 +171,34 @@ LRESULT Win32Platform::MessageHandle(UINT message, WPARAM w, LPARAM l) {
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(window_, &paint);
-      painter_->Present(dc);
+      RECT client{};
+      GetClientRect(window_, &client);
+      painter_->Present(dc, WidthOf(client), HeightOf(client));
       EndPaint(window_, &paint);
       return 0;
     }
+    case WM_GETMINMAXINFO: {
+      // No smaller than the picture once.
+      const SIZE least = OuterSizeFor(1, static_cast<int>(GetDpiForWindow(window_)));
+      reinterpret_cast<MINMAXINFO*>(l)->ptMinTrackSize = {least.cx, least.cy};
+      return 0;
+    }
+    case WM_DPICHANGED:
+      DpiChange(LOWORD(w), *reinterpret_cast<const RECT*>(l));
+      return 0;
     // The virtual-key codes are the game's own; auto-repeats come as Windows
     // sends them. The window has no controls, so every key reaches it.
+    // F11 and Alt+Enter switch to full screen and back, and reach the game
+    // too, like any key.
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+      if (FullscreenKey(message, w, l)) FullscreenToggle();
       if (form_) form_->Form_KeyDown(static_cast<std::int16_t>(w), ShiftStateNow());
-      if (message == WM_KEYDOWN) return 0;
+      if (message == WM_KEYDOWN || w == VK_RETURN) return 0;
       break;  // Alt+F4 and Alt+Space still work
+    case WM_SYSCHAR:
+      if (w == L'\r') return 0;  // Alt+Enter: no menu to look for it in, so no beep
+      break;
     case WM_KEYUP:
     case WM_SYSKEYUP:
       if (form_) form_->Form_KeyUp(static_cast<std::int16_t>(w), ShiftStateNow());
@@ -263,10 +310,65 @@ void Win32Platform::EndProgram() {
   ExitProcess(0);
 }
 
+void Win32Platform::FullscreenToggle() {
+  if (!fullscreen_) {
+    // Borderless over the whole monitor the window is on.
+    windowed_.length = sizeof(windowed_);
+    GetWindowPlacement(window_, &windowed_);
+    const RECT screen = MonitorOf(window_).rcMonitor;
+    fullscreen_ = true;
+    SetWindowLongPtrW(window_, GWL_STYLE, kFullscreenStyle | WS_VISIBLE);
+    SetWindowPos(window_, HWND_TOP, screen.left, screen.top, WidthOf(screen), HeightOf(screen),
+                 SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+  } else {
+    // Back to the window's place, size and state (maximised or not).
+    fullscreen_ = false;
+    SetWindowLongPtrW(window_, GWL_STYLE, kWindowStyle | WS_VISIBLE);
+    SetWindowPlacement(window_, &windowed_);
+    SetWindowPos(window_, nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER);
+  }
+  InvalidateRect(window_, nullptr, FALSE);
+}
+
+void Win32Platform::DpiChange(int dpi, const RECT& suggested) {
+  // Moved to a monitor of another scale: the whole factor for it, the
+  // window where Windows suggests; full screen it covers that monitor.
+  const HMONITOR monitor = MonitorFromRect(&suggested, MONITOR_DEFAULTTONEAREST);
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  GetMonitorInfoW(monitor, &info);
+  scale_ = StartFactorOn(dpi, info.rcWork);
+  if (fullscreen_) {
+    SetWindowPos(window_, nullptr, info.rcMonitor.left, info.rcMonitor.top, WidthOf(info.rcMonitor),
+                 HeightOf(info.rcMonitor), SWP_NOZORDER | SWP_NOACTIVATE);
+  } else if (IsZoomed(window_)) {
+    SetWindowPos(window_, nullptr, suggested.left, suggested.top, WidthOf(suggested),
+                 HeightOf(suggested), SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    // The frame as the window has it now (at the new DPI on Windows).
+    const SIZE outer = OuterSizeFor(scale_, static_cast<int>(GetDpiForWindow(window_)));
+    SetWindowPos(window_, nullptr, suggested.left, suggested.top, outer.cx, outer.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  InvalidateRect(window_, nullptr, FALSE);
+}
+
 RECT Win32Platform::OuterRect() const {
+  // Full screen, the game centres the window it will be again.
+  if (fullscreen_) return windowed_.rcNormalPosition;
   RECT r{};
   GetWindowRect(window_, &r);
   return r;
+}
+
+void Win32Platform::OuterMove(int left, int top) {
+  if (fullscreen_) {
+    RECT& r = windowed_.rcNormalPosition;
+    OffsetRect(&r, left - r.left, top - r.top);
+    return;
+  }
+  SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 float Win32Platform::ScreenWidth() {
@@ -285,14 +387,10 @@ float Win32Platform::WindowHeight() {
 }
 
 void Win32Platform::WindowTopSet(float twips) {
-  const RECT r = OuterRect();
-  SetWindowPos(window_, nullptr, r.left, PixelsOfTwips(twips, scale_), 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  OuterMove(OuterRect().left, PixelsOfTwips(twips, scale_));
 }
 void Win32Platform::WindowLeftSet(float twips) {
-  const RECT r = OuterRect();
-  SetWindowPos(window_, nullptr, PixelsOfTwips(twips, scale_), r.top, 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  OuterMove(PixelsOfTwips(twips, scale_), OuterRect().top);
 }
 
 void Win32Platform::Randomize() {

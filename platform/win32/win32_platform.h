@@ -67,10 +67,16 @@ class Win32Platform final : public Platform, public LoopPlatform {
   // While the game sleeps no message reaches it, but a close of the window
   // (Alt+F4 included) ends the program at once.
   void CloseWatch();
+  void FullscreenToggle();
+  void DpiChange(int dpi, const RECT& suggested);
+  // The outer rectangle, or full screen the one the window will get back.
   RECT OuterRect() const;
+  void OuterMove(int left, int top);
 
   HWND window_ = nullptr;
-  int scale_ = 1;
+  int scale_ = 1;  // the starting factor: the game's twips are its pixels
+  bool fullscreen_ = false;
+  WINDOWPLACEMENT windowed_{};  // while full screen: where the window was
   std::unique_ptr<GdiRenderer> painter_;
   DeadlineTimer timer_;
   GameEvents* form_ = nullptr;

@@ -118,13 +118,16 @@ class WindowTest : public ::testing::Test {
     close(fds[0]);
     if (number.empty()) return;
     display_ = ":" + std::to_string(std::strtol(number.c_str(), nullptr, 10));
-    x_ = XOpenDisplay(display_.c_str());
+    // Xvfb names its display once it listens, but on a busy machine a client
+    // may still be turned away for a moment after that; openbox then gives
+    // up, and is started again until it has claimed the screen.
+    WaitFor([&] { return (x_ = XOpenDisplay(display_.c_str())) != nullptr; }, 30s);
     if (!x_ || !windowManager) return;
-    wm_ = Spawn({"openbox"}, display_);
     // The window manager is up once it has claimed the screen.
     const Atom check = XInternAtom(x_, "_NET_SUPPORTING_WM_CHECK", False);
     const bool up = WaitFor(
         [&] {
+          if (wm_ <= 0 || waitpid(wm_, nullptr, WNOHANG) != 0) wm_ = Spawn({"openbox"}, display_);
           Atom type = 0;
           int format = 0;
           unsigned long count = 0, after = 0;
@@ -147,6 +150,8 @@ class WindowTest : public ::testing::Test {
       kill(pid, SIGTERM);
       waitpid(pid, nullptr, 0);
     }
+    x_ = nullptr;
+    wm_ = xvfb_ = 0;
   }
 
   void SetUp() override {

@@ -14,8 +14,8 @@ if(NOT count EQUAL expected)
   message(FATAL_ERROR "refused ${count} of the ${expected} forbidden includes:\n${report}")
 endif()
 # The numbers count blank lines and survive a semicolon on an earlier line.
-foreach(want "app/forbidden.cpp:3: #include <SDL.h>" "app/forbidden.cpp:7: #include <WINDOWS.H>"
-             "app/forbidden.cpp:20: #include \"platform/common/question_box.h\"")
+foreach(want "app/forbidden.cpp:4: #include <SDL.h>" "app/forbidden.cpp:8: #include <WINDOWS.H>"
+             "app/forbidden.cpp:21: #include \"platform/common/question_box.h\"")
   string(FIND "${report}" "${want}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the report does not name \"${want}\":\n${report}")

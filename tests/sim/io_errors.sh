@@ -66,6 +66,18 @@ for flag in --help -h; do
   fi
 done
 
+# No script and a terminal for standard input (script(1) gives it one): one
+# line says what it waits for; from a pipe it says nothing.
+typed=$(timeout 10 script -qec "$sim" /dev/null </dev/null 2>&1 | tr -d '\r')
+piped=$(echo start | "$sim" 2>&1 >/dev/null)
+if ! grep -q '^vandu-sim: reading a script from the keyboard; end it with Ctrl+D' <<<"$typed" ||
+  [ -n "$piped" ]; then
+  echo "FAIL keyboard hint: from a terminal: $typed; from a pipe: $piped"
+  failures=$((failures + 1))
+else
+  echo "ok   keyboard hint"
+fi
+
 # A short trace fails when it is flushed at the end, a long one on the way.
 printf 'rnd 0 0.04 0.08 0.12 0.16 0.2\nstart\nboard\n' >"$work/short.vsim"
 printf 'rnd 0 0.04 0.08 0.12 0.16 0.2\nstart\n' >"$work/long.vsim"

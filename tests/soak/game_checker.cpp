@@ -199,7 +199,8 @@ void GameChecker::Board(const frmvandu& f, EventEnd end, std::vector<std::string
   // A digging snake replaces whatever is below it, the man too: then no man
   // is left, and only with ten snakes in play can a snake dig.
   if (men > 1) broken.push_back("man: " + std::to_string(men) + " on the board");
-  if (men == 1 && f.Tag(s.ManPos) != kTagMan) broken.push_back("ManPos: not on the man");
+  if (men == 1 && f.Tag(s.ManPos) != TileKindOf(Tile::Man).tag)
+    broken.push_back("ManPos: not on the man");
   if (men == 0 && s.SnakeLast != kHighestSnake)
     broken.push_back("man: gone without a digging snake");
   if (snakes > s.SnakeLast + 1)

@@ -172,7 +172,8 @@ bool Soak(std::uint64_t ticks, std::uint64_t seed, Tally& tally) {
       end = EndOf(platform, trace, tally);
       broken = checker.Check(form, EventKind::Tick, end);
       warned = warned || s.WarnDone == kTrue;
-      if (s.WarnDone == kTrue && end == EventEnd::Running && form.Tag(s.ManPos) != kTagMan)
+      if (s.WarnDone == kTrue && end == EventEnd::Running &&
+          form.Tag(s.ManPos) != TileKindOf(Tile::Man).tag)
         ++tally.manDugAway;
       if (end == EventEnd::Restarted) {
         tally.warn += warned;

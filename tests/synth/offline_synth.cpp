@@ -3,7 +3,8 @@
 namespace vandu {
 
 OfflineSynth::OfflineSynth(const std::filesystem::path& soundfont)
-    : synth_(soundfont, kOfflineRate, kOfflineLatencyNs, SynthClock{[this] { return nowNs_; }}) {}
+    : synth_(soundfont, kOfflineRate, kSynthLatencyMarginNs,
+             SynthClock{[this] { return nowNs_; }}) {}
 
 void OfflineSynth::AdvanceTo(std::int64_t ns) {
   while (nextBufferNs_ <= ns) {

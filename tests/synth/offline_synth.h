@@ -17,6 +17,7 @@ namespace vandu {
 
 inline constexpr double kOfflineRate = 48000;
 inline constexpr int kOfflineBufferFrames = 256;
+// One buffer ahead (the fake device's lead) plus the margin.
 inline constexpr std::int64_t kOfflineLatencyNs = 7'333'333;
 
 class OfflineSynth {

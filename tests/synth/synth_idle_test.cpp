@@ -26,7 +26,7 @@ class FakeOutput final : public AudioOutput {
  public:
   explicit FakeOutput(FakeDevice& device) : device_(device) { ++device_.opens; }
   ~FakeOutput() override { device_.render = nullptr; }
-  int BufferFrames() const override { return kOfflineBufferFrames; }
+  bool Threaded() const override { return false; }
   void Start(RenderFunction render) override { device_.render = std::move(render); }
 
  private:

@@ -40,7 +40,7 @@ void LoadMeasure(const std::filesystem::path& soundfont) {
   long loaded = 0;
   for (int run = 0; run < 5; ++run) {
     const std::int64_t start = MonotonicNowNs();
-    SynthMidi synth(soundfont, kOfflineRate, kOfflineLatencyNs);
+    SynthMidi synth(soundfont, kOfflineRate, kSynthLatencyMarginNs);
     synth.Available();  // waits for the loading thread
     loads.push_back(Ms(MonotonicNowNs() - start));
     if (run == 0) loaded = ResidentKb();

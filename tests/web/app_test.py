@@ -165,7 +165,8 @@ class WebAppTest(PageTest):
 
 
 # A standard gamepad that the test plugs in, presses and unplugs; every
-# reading of the pads is counted.
+# reading of the pads is counted, and so are the page's listeners for pads
+# (while one listens, the browser polls its devices).
 PAD_STUB = """
 window.testPad = {
   pad: {id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
@@ -173,6 +174,7 @@ window.testPad = {
         buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}))},
   plugged: false,
   readings: 0,
+  listeners: 0,
   plug(plugged) {
     this.plugged = this.pad.connected = plugged;
     const e = new Event(plugged ? 'gamepadconnected' : 'gamepaddisconnected');
@@ -187,6 +189,13 @@ Navigator.prototype.getGamepads = function () {
   ++window.testPad.readings;
   return window.testPad.plugged ? [window.testPad.pad] : [];
 };
+for (const [name, step] of [['addEventListener', 1], ['removeEventListener', -1]]) {
+  const real = window[name];
+  window[name] = function (type, ...rest) {
+    if (type === 'gamepadconnected') window.testPad.listeners += step;
+    return real.call(this, type, ...rest);
+  };
+}
 """
 
 
@@ -196,15 +205,22 @@ class GamepadTest(PageTest):
         super().setUpClass()
         cls.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PAD_STUB})
 
-    def readings(self):
-        return self.js("return window.testPad.readings")
+    def pad(self, what):
+        return self.js(f"return window.testPad.{what}")
 
     def test_a_standard_pad_moves_the_man_and_is_read_only_while_plugged_in(self):
+        self.assertEqual(self.pad("listeners"), 1, "the page listens for pads from the start")
         self.click_start()
-        time.sleep(1)
-        self.assertLessEqual(self.readings(), 1, "read once at the start, then not without a pad")
+        self.assertTrue(self.state()["synth"], self.state()["failure"])
+        # The entry notes have died away: the resting page neither listens nor reads.
+        self.until(lambda: self.js("return window.vanduPage.resting"), "the audio to rest")
+        self.assertEqual(self.pad("listeners"), 0)
+        self.assertEqual(self.pad("readings"), 0)
+        # A click wakes it; a pad plugged in then is read every frame.
+        ActionChains(self.driver).click(self.driver.find_element(By.ID, "canvas")).perform()
+        self.assertEqual(self.pad("listeners"), 1)
         self.js("window.testPad.plug(true)")
-        self.until(lambda: self.readings() > 10, "the pad to be read")
+        self.until(lambda: self.pad("readings") > 10, "the pad to be read")
         self.js("window.testPad.press(12, true)")  # the d-pad's up
         try:
             self.until(lambda: not self.banner_shown(self.picture()), "the banner to go")
@@ -217,18 +233,22 @@ class GamepadTest(PageTest):
         self.until(lambda: self.js("return window.vanduPage.tickLateMs.length") >= ticks + 3,
                    "three more ticks")
         self.assertEqual(self.man_row(self.picture()), stopped)
-        # The stick to the left digs left from the top of the shaft.
+        # The stick to the left digs left.
         self.js("window.testPad.pad.axes[0] = -1")
         try:
             self.until(lambda: self.cell_wrong(self.picture(), stopped * 40 + 19, page_test.MAN) == 0,
                        "the man one cell to the left")
         finally:
             self.js("window.testPad.pad.axes[0] = 0")
+        # A connected pad keeps the page listening through rests; unplugged, it is read no more.
+        self.until(lambda: self.js("return window.vanduPage.resting"), "the audio to rest")
+        self.assertEqual(self.pad("listeners"), 1)
         self.js("window.testPad.plug(false)")
         time.sleep(0.2)
-        unplugged = self.readings()
+        unplugged = self.pad("readings")
         time.sleep(1)
-        self.assertLessEqual(self.readings() - unplugged, 1, "no reading without a pad")
+        self.assertLessEqual(self.pad("readings") - unplugged, 1, "no reading without a pad")
+        self.assertEqual(self.pad("listeners"), 0, "resting, with no pad: not listening")
 
 
 class MessageTest(unittest.TestCase):

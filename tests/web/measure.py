@@ -12,12 +12,21 @@ browser's processes over 10 s while the game waits for its first key (from
 died away and the page has suspended its audio, with the time that took);
 how long the first key's tune takes to resume the audio;
 the lateness of 200 ticks of Timer1 (in the first three runs); the processor
-time of a browser on an empty page for comparison. Prints min / median / max.
+time of a browser on an empty page for comparison. Then the cost at rest, RUNS
+times over: all the browser's processes over the 10 s right after the page
+suspends its audio, and over the 10 s after those, beside a bare page with a
+canvas and a bare page that plays one short tone and suspends its audio in
+the same way (what the browser itself does after any sound), each in a fresh
+browser, one after the other in each run; with what the page did meanwhile
+(animation frames, pictures put, timers, gamepad readings). Prints min /
+median / max.
 """
 import gzip
 import os
+import shutil
 import statistics
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -132,6 +141,111 @@ def blank_cpu():
         driver.quit()
 
 
+# The synthesizer's files, from js-synthesizer: not the page's own code.
+SYNTHESIZER = {"libfluidsynth-2.4.6.js", "js-synthesizer.worklet.min.js"}
+
+BARE = ('<!doctype html><title>bare</title><body style="margin:0;background:#000">'
+        '<canvas id="canvas" width="640" height="400"></canvas>')
+# The same, and one tone of 0.4 s on the first click, then the audio suspended.
+BEEP = BARE + """<script>
+window.suspendedAt = null;
+document.getElementById('canvas').addEventListener('mousedown', () => {
+  const audio = new AudioContext(), tone = audio.createOscillator(), gain = audio.createGain();
+  gain.gain.value = 0.3;
+  tone.connect(gain).connect(audio.destination);
+  tone.start();
+  tone.stop(audio.currentTime + 0.4);
+  setTimeout(() => audio.suspend().then(() => { window.suspendedAt = performance.now(); }), 600);
+});</script>"""
+# Counts what the page does: animation frames asked, pictures put, timers set.
+PROBE = """
+window.probe = {frames: 0, pictures: 0, timers: 0};
+const frame = window.requestAnimationFrame, timer = window.setTimeout;
+window.requestAnimationFrame = function (f) { ++probe.frames; return frame.call(this, f); };
+window.setTimeout = function (...a) { ++probe.timers; return timer.apply(this, a); };
+const put = CanvasRenderingContext2D.prototype.putImageData;
+CanvasRenderingContext2D.prototype.putImageData = function (...a) {
+  ++probe.pictures; return put.apply(this, a); };
+"""
+
+
+def until(driver, script, what, timeout=30):
+    deadline = time.monotonic() + timeout
+    while not driver.execute_script(script):
+        if time.monotonic() > deadline:
+            raise RuntimeError(f"timed out waiting for {what}")
+        time.sleep(0.02)
+
+
+def rest_once(server, references):
+    """One run: the bare page, the bare page's tone, the game's page at rest."""
+    figures = {}
+    driver = page_test.browser(autoplay=False)
+    try:
+        driver.get(references.url + "bare.html")
+        time.sleep(1)
+        figures["bare"] = cpu_over_10s(driver)
+    finally:
+        driver.quit()
+    driver = page_test.browser(autoplay=False)
+    try:
+        driver.get(references.url + "beep.html")
+        ActionChains(driver).click(driver.find_element(By.ID, "canvas")).perform()
+        until(driver, "return window.suspendedAt !== null", "the tone's audio to be suspended")
+        figures["beep"] = cpu_over_10s(driver)
+    finally:
+        driver.quit()
+    driver = page_test.browser(autoplay=False)
+    try:
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PROBE})
+        driver.get(server.url)
+        until(driver, "return window.vanduPage && window.vanduPage.runtimeReadyMs !== null",
+              "the program")
+        ActionChains(driver).click(driver.find_element(By.ID, "canvas")).perform()
+        until(driver, "return window.vanduPage.rests.length > 0", "the audio to rest")
+        probe = "return Object.assign({}, window.probe)"
+        before = driver.execute_script(probe)
+        figures["page"] = cpu_over_10s(driver)
+        after = driver.execute_script(probe)
+        figures["did"] = {k: after[k] - before[k] for k in after}
+        figures["later"] = cpu_over_10s(driver)
+        figures["restMs"] = driver.execute_script(
+            "return window.vanduPage.rests[0].ms - window.vanduPage.firstPictureMs")
+    finally:
+        driver.quit()
+    return figures
+
+
+def rest_figures(server, runs):
+    folder = tempfile.mkdtemp(prefix="vandu-rest-")
+    try:
+        for name, text in [("bare.html", BARE), ("beep.html", BEEP)]:
+            with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
+                f.write(text)
+        references = page_test.Server(folder)
+        try:
+            results = [rest_once(server, references) for _ in range(runs)]
+        finally:
+            references.stop()
+    finally:
+        shutil.rmtree(folder)
+    cpu = " % of one core"
+    print(f"\nAt rest, {runs} runs, min / median / max (all the browser's processes):")
+    print("first picture to the audio suspended:", spread([r["restMs"] for r in results], " ms", 0))
+    print("a bare page with a canvas, 10 s:", spread([r["bare"] for r in results], cpu, 3))
+    print("a bare page, the 10 s after one tone and its audio suspended:",
+          spread([r["beep"] for r in results], cpu, 3))
+    print("the game's page, the 10 s after its audio is suspended:",
+          spread([r["page"] for r in results], cpu, 3))
+    print("the game's page, the 10 s after those:", spread([r["later"] for r in results], cpu, 3))
+    print("the game's page over its first 10 s at rest / the bare page, per run:",
+          spread([r["page"] / r["bare"] for r in results], " x", 2),
+          "; / the bare page's tone:", spread([r["page"] / r["beep"] for r in results], " x", 2))
+    for key in ("frames", "pictures", "timers"):
+        print(f"what the page did in those 10 s, {key}:",
+              spread([r["did"][key] for r in results], "", 0))
+
+
 def spread(values, unit=" ms", digits=1):
     values = sorted(values)
     return (f"{values[0]:.{digits}f} / {statistics.median(values):.{digits}f} / "
@@ -147,9 +261,9 @@ def main():
         print(f"| {name} | {raw} | {packed} |")
     print(f"| all | {total[0]} | {total[1]} |")
     code = [r for r in rows if r[0].endswith((".js", ".wasm"))]
-    own = [r for r in code if r[0].startswith("vandu")]
+    own = [r for r in code if r[0] not in SYNTHESIZER]
     print(f"all wasm + JS gzipped: {sum(r[2] for r in code)} bytes; "
-          f"the game's own (vandu*): {sum(r[2] for r in own)} bytes")
+          f"the page's own (all but the synthesizer): {sum(r[2] for r in own)} bytes")
 
     server = page_test.Server(site)
     try:
@@ -183,6 +297,11 @@ def main():
             late = sorted(r["late"])
             print(f"tick lateness over {len(late)} ticks: median {statistics.median(late):.2f} ms, "
                   f"p99 {late[int(0.99 * (len(late) - 1))]:.2f} ms, max {late[-1]:.2f} ms")
+    server = page_test.Server(site)
+    try:
+        rest_figures(server, runs)
+    finally:
+        server.stop()
 
 
 if __name__ == "__main__":

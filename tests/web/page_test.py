@@ -17,6 +17,9 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from screen_tests import BANNER, CELL, GREEN, Box, count_in, start_pictures, wait_for  # noqa: E402
+
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
@@ -26,9 +29,7 @@ from selenium.webdriver.common.keys import Keys
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SITE = SIM = None
 
-GREEN = (0, 255, 0)
 BOX_FACE = (0xD4, 0xD0, 0xC8)
-CELL = 16
 TIMEOUT_S = 30
 
 
@@ -54,20 +55,6 @@ def cell_mask(number):
 
 MASKS = {n: cell_mask(n) for n in range(10, 190, 10)}
 SNAKE, MAN = 140, 80
-
-
-def start_pictures():
-    """The start board as vandu-sim sets it up: {cell: picture or None}."""
-    out = subprocess.run(SIM, input="start\npictures\n", capture_output=True, text=True,
-                         check=True, timeout=60).stdout
-    board = {}
-    for line in out.splitlines():
-        row, _, codes = line.partition(" ")
-        if not row.isdigit() or len(codes) != 40:
-            continue
-        for column, code in enumerate(codes):
-            board[int(row) * 40 + column] = None if code == "." else (ord(code) - ord("a") + 1) * 10
-    return board
 
 
 # ---- the page ---------------------------------------------------------------
@@ -148,13 +135,10 @@ class PageTest(unittest.TestCase):
         return self.driver.execute_script(script, *args)
 
     def until(self, condition, what, timeout=TIMEOUT_S):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            value = condition()
-            if value:
-                return value
-            time.sleep(0.05)
-        self.fail(f"timed out waiting for {what}")
+        value = wait_for(condition, timeout)
+        if not value:
+            self.fail(f"timed out waiting for {what}")
+        return value
 
     def picture(self):
         """The canvas's 640 x 400 pixels as rows of (r, g, b)."""
@@ -193,12 +177,12 @@ class PageTest(unittest.TestCase):
                    for y in range(CELL) for x in range(CELL))
 
     @staticmethod
-    def green_in(p, left, top, width, height):
-        return sum(p[y][x][1] > 128 and p[y][x][0] < 100
-                   for y in range(top, top + height) for x in range(left, left + width))
+    def green_in(p, box):
+        """The canvas's texts are blended: green enough counts."""
+        return count_in(lambda x, y: p[y][x], box, lambda rgb: rgb[1] > 128 and rgb[0] < 100)
 
     def banner_shown(self, p):
-        return self.green_in(p, 96, 32, 320, 16) > 100
+        return self.green_in(p, BANNER) > 100
 
     def box_open(self, p=None):
         p = p or self.picture()
@@ -228,8 +212,9 @@ class StartTest(PageTest):
             .then(r => r.ok && r.headers.get('content-type'))""")
         self.assertEqual(icon, "image/png")
         p = self.picture()
-        self.assertGreater(self.green_in(p, 0, 150, 640, 100), 200, "the start line is shown")
-        self.assertEqual(self.green_in(p, 0, 0, 640, 150) + self.green_in(p, 0, 250, 640, 150), 0)
+        self.assertGreater(self.green_in(p, Box(0, 150, 640, 100)), 200, "the start line is shown")
+        self.assertEqual(self.green_in(p, Box(0, 0, 640, 150)), 0)
+        self.assertEqual(self.green_in(p, Box(0, 250, 640, 150)), 0)
         self.assertEqual(self.state()["pictures"], 0, "the program waits for the gesture")
         self.assertTrue(self.js("return document.activeElement.id === 'canvas'"))
 
@@ -246,7 +231,7 @@ class StartTest(PageTest):
     def test_start_board_cell_by_cell(self):
         self.click_start()
         p = self.picture()
-        expected = start_pictures()
+        expected = start_pictures(SIM)
         snakes = 0
         for cell in range(120, 1000):
             if 166 <= cell <= 191:  # the snakes' columns: placed at random
@@ -260,16 +245,15 @@ class StartTest(PageTest):
     def test_label_texts_sit_where_the_layout_puts_them(self):
         self.click_start()
         p = self.picture()
-        # (left, top, width, height) of each box; green within [left, right).
-        labels = [("Label1", (96, 0, 320, 16), 96, 96 + 22 * 9),
-                  ("Label3", (96, 16, 320, 16), 96 + 28 * 9, 96 + 33 * 9),
-                  ("hiscore", (416, 0, 64, 16), 416, 416 + 8),
-                  ("score", (416, 16, 64, 16), 416, 416 + 8),
-                  ("Label2", (488, 0, 8, 16), 488, 496),
-                  ("labelmessege", (96, 32, 320, 16), 96 + 2 * 18, 96 + 15 * 18)]
-        for name, (bx, by, bw, bh), left, right in labels:
-            xs = [x for y in range(by, by + bh) for x in range(bx, bx + bw)
-                  if p[y][x][1] > 64 and p[y][x][0] < 64]
+        # Each label's box; its text's green within [left, right).
+        labels = [("Label1", Box(96, 0, 320, 16), 96, 96 + 22 * 9),
+                  ("Label3", Box(96, 16, 320, 16), 96 + 28 * 9, 96 + 33 * 9),
+                  ("hiscore", Box(416, 0, 64, 16), 416, 416 + 8),
+                  ("score", Box(416, 16, 64, 16), 416, 416 + 8),
+                  ("Label2", Box(488, 0, 8, 16), 488, 496),
+                  ("labelmessege", BANNER, 96 + 2 * 18, 96 + 15 * 18)]
+        for name, box, left, right in labels:
+            xs = [x for x, y in box.points() if p[y][x][1] > 64 and p[y][x][0] < 64]
             self.assertTrue(xs, name)
             self.assertGreaterEqual(min(xs), left, name)
             self.assertLessEqual(max(xs) + 1, right, name)
@@ -277,8 +261,7 @@ class StartTest(PageTest):
         # Rows 0 and 1 hold nothing but the labels.
         for y in range(32):
             for x in range(640):
-                inside = any(bx <= x < bx + bw and by <= y < by + bh
-                             for _, (bx, by, bw, bh), _, _ in labels)
+                inside = any(box.contains(x, y) for _, box, _, _ in labels)
                 if not inside:
                     self.assertEqual(p[y][x], (0, 0, 0), (x, y))
 
@@ -470,11 +453,12 @@ class SoundTest(PageTest):
         rate, rest = page["sampleRate"], page["rests"][-1]
         entry = self.note_ons(page["midiApplied"])
         self.assertEqual(len(entry), 6)
-        # After the last message, its release and reverb: at least the died-away
-        # time of silence, about a second in all.
+        # After the last message, its release until the last voice has died
+        # (about a second), and the died-away time under hearing; not the
+        # reverberation's tail down to -96 dBFS, about two seconds.
         last = max(m["at"] for m in page["midiApplied"])
         self.assertGreaterEqual(rest["frame"] - last, 0.5 * rate, (rest, last))
-        self.assertLess(rest["frame"] - last, 3 * rate, (rest, last))
+        self.assertLess(rest["frame"] - last, 1.5 * rate, (rest, last))
         self.assertEqual(page["wakes"], [])
         # The fanfare resumes it, and every note sounds at its own frame, 62 ms apart.
         self.press("a")

@@ -35,10 +35,40 @@ TEST(BoxKeys, OnlyTheBoxsOwnKeysReachIt) {
   }
 }
 
-TEST(WholeScale, GrowsOnlyByWholeFactors) {
-  const std::pair<int, int> cases[] = {{72, 1},  {96, 1},  {120, 1}, {144, 1},
-                                       {191, 1}, {192, 2}, {288, 3}, {384, 4}};
+TEST(WholeScale, StartsAtTheNearestWholeFactorHalvesUp) {
+  // 100 %, 125 %, 150 %, 175 %, 200 %, 225 %, 250 %, 300 %, 400 %.
+  const std::pair<int, int> cases[] = {{72, 1},  {96, 1},  {120, 1}, {143, 1}, {144, 2}, {168, 2},
+                                       {192, 2}, {216, 2}, {240, 3}, {288, 3}, {384, 4}};
   for (auto [dpi, scale] : cases) EXPECT_EQ(WholeScaleFor(dpi), scale) << dpi << " DPI";
+}
+
+TEST(WholeScale, LargestWholeFactorThatFits) {
+  struct Case {
+    int width, height, factor;
+  };
+  const Case cases[] = {{640, 400, 1},   {1279, 800, 1},  {1280, 799, 1},  {1280, 800, 2},
+                        {1919, 1199, 2}, {1920, 1200, 3}, {1920, 1080, 2}, {3840, 800, 2},
+                        {300, 200, 1},   {0, 0, 1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(WholeFactorFitting(c.width, c.height), c.factor) << c.width << " x " << c.height;
+  }
+}
+
+TEST(WholeScale, StartFactorFitsTheWorkAreaWithTheFrame) {
+  struct Case {
+    int wanted, workW, workH, frameW, frameH, factor;
+  };
+  const Case cases[] = {
+      {2, 1920, 1040, 16, 39, 2},  // 150 % on a 1080p screen with a taskbar
+      {2, 1280, 984, 16, 39, 1},   // the frame would stick out
+      {3, 2560, 1200, 24, 58, 2},  // 3 wanted, 2 fits
+      {1, 3840, 2100, 16, 39, 1},  // never larger than wanted
+      {2, 600, 400, 16, 39, 1},    // nothing fits: still 1
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StartFactorFor(c.wanted, c.workW, c.workH, c.frameW, c.frameH), c.factor)
+        << c.wanted << " in " << c.workW << " x " << c.workH;
+  }
 }
 
 TEST(WholeScale, FifteenTwipsPerPicturePixelAtEveryScale) {

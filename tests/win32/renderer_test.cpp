@@ -1,7 +1,11 @@
 // The GDI renderer composing the window's picture: every cell as its scaled
 // mask, the labels in green only and inside their boxes, the back-to-front
-// order (a picture in row 2 covers the banner), and no work when nothing changed.
+// order (a picture in row 2 covers the banner), and no work when nothing changed;
+// put on a window of any size by the largest whole factor, centred in black.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 
 #include "app/frmvandu.h"
 #include "platform/common/cell_mask.h"
@@ -39,7 +43,7 @@ class GdiRendering : public ::testing::Test {
 
   ScreenPlatform screen_;
   frmvandu form_{screen_};
-  GdiRenderer painter_{1};
+  GdiRenderer painter_;
 };
 
 bool InBannerRow(int cell) {
@@ -94,6 +98,71 @@ TEST_F(GdiRendering, ComposesOnlyWhenTheBoardChanged) {
   EXPECT_TRUE(painter_.Update(BoardView(form_)));
   EXPECT_EQ(GreenIn(96, 32, 416, 48), 0);
 }
+
+// A client area of `width` x `height` that starts out white.
+struct ClientArea {
+  ClientArea(int width, int height) : width(width), height(height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    dc = CreateCompatibleDC(nullptr);
+    void* bits = nullptr;
+    bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    pixels = static_cast<std::uint32_t*>(bits);
+    old = SelectObject(dc, bitmap);
+    std::fill(pixels, pixels + width * height, 0xFFFFFFu);
+  }
+  ~ClientArea() {
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  int width, height;
+  HDC dc;
+  HBITMAP bitmap;
+  HGDIOBJ old;
+  std::uint32_t* pixels = nullptr;
+};
+
+struct PresentCase {
+  int width, height, factor;
+};
+
+class GdiPresenting : public GdiRendering, public ::testing::WithParamInterface<PresentCase> {};
+
+TEST_P(GdiPresenting, LargestWholeFactorCentredInBlack) {
+  ASSERT_TRUE(painter_.Update(BoardView(form_)));
+  const PresentCase c = GetParam();
+  ClientArea area(c.width, c.height);
+  painter_.Present(area.dc, c.width, c.height);
+  GdiFlush();
+  const int left = (c.width - kPictureWidth * c.factor) / 2;
+  const int top = (c.height - kPictureHeight * c.factor) / 2;
+  int wrong = 0;
+  for (int y = 0; y < c.height; ++y) {
+    for (int x = 0; x < c.width; ++x) {
+      const int px = x - left, py = y - top;
+      const bool inside =
+          px >= 0 && py >= 0 && px < kPictureWidth * c.factor && py < kPictureHeight * c.factor;
+      const std::uint32_t want = inside ? At(px / c.factor, py / c.factor) : kRgbBlack;
+      wrong += (area.pixels[y * c.width + x] & 0xFFFFFF) != want;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GdiPresenting,
+                         ::testing::Values(PresentCase{640, 400, 1}, PresentCase{1000, 900, 1},
+                                           PresentCase{1300, 850, 2}, PresentCase{1280, 1024, 2},
+                                           PresentCase{1920, 1200, 3}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.width) + "x" +
+                                  std::to_string(info.param.height);
+                         });
 
 }  // namespace
 }  // namespace vandu

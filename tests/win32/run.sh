@@ -30,7 +30,7 @@ tests/win32/wine-prefix.sh "$VANDU_WINEPREFIX"
     scripts/desktop-under-load.sh "$runs" "$busy" "$build" --timeout 120
     exit
   fi
-  ctest --test-dir "$build" --output-on-failure -j "${VANDU_JOBS:-6}" --timeout 120
+  ctest --test-dir "$build" --output-on-failure -j "${VANDU_JOBS:-$(nproc)}" --timeout 120
 )
 [ -z "${VANDU_UNDER_LOAD:-}" ] || exit 0
 
@@ -38,4 +38,5 @@ tests/win32/wine-prefix.sh "$VANDU_WINEPREFIX"
 timeout 600 python3 tests/win32/window_test.py --wine "$build/wine-run.sh" \
   --prefix "$VANDU_WINEPREFIX" --program "$build/vandu.exe" \
   --sim "$linux/vandu-sim" --masks "$linux/vandu_cell_masks" \
-  --window-tests "$build/vandu_win32_window_tests.exe"
+  --window-tests "$build/vandu_win32_window_tests.exe" \
+  --start-failure "$build/vandu_win32_start_failure_probe.exe"

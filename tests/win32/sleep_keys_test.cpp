@@ -8,7 +8,7 @@
 
 #include "app/frmvandu.h"
 #include "platform/win32/win32_platform.h"
-#include "platform/win32/winmm_midi.h"
+#include "tests/win32/test_window.h"
 
 namespace vandu {
 namespace {
@@ -37,27 +37,14 @@ struct KeysLater {
   }
 };
 
-// One window for the process: its class is registered once.
-struct Window {
-  WinMmMidi midi;
-  Win32Platform platform{midi};
-  frmvandu form{platform};
-  Window() { platform.FormAttach(form); }
-};
-
 class WindowSleep : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { window_ = new Window; }
-  static void TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
-  }
   void SetUp() override {
     StateOf(form()).StartMode = "";  // a game under way: a key press only sets KeyMove
     StateOf(form()).KeyMove = 0;
   }
-  static frmvandu& form() { return window_->form; }
-  static Win32Platform& platform() { return window_->platform; }
+  static frmvandu& form() { return TestWindow::Get().form; }
+  static Win32Platform& platform() { return TestWindow::Get().platform; }
 
   // Sleeps `ms` while the keys come; returns once the sleep is over.
   static void SleepWith(std::vector<KeyMessage> keys, int ms) {
@@ -68,9 +55,6 @@ class WindowSleep : public ::testing::Test {
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
   }
-
- private:
-  static inline Window* window_ = nullptr;
 };
 
 TEST_F(WindowSleep, KeysReachTheGameAfterTheSleepInTheirOrder) {

@@ -3,7 +3,7 @@
 
   window_test.py --wine WINE_RUN --prefix WINEPREFIX --program VANDU_EXE
                  --sim LINUX_VANDU_SIM --masks LINUX_CELL_MASKS
-                 [--window-tests WINDOW_TESTS_EXE]
+                 [--window-tests WINDOW_TESTS_EXE] [--start-failure PROBE_EXE]
 
 Checks the window (title, client size, centring), the start board cell by
 cell against the Linux build's cell pixels, the first key and the climb up
@@ -13,7 +13,9 @@ pressed in it; a fresh board with the best score) and then No (N, and Escape
 in another game; exit status 0), and a close of the
 window (exit status 0), by the window manager and by Alt+F4 as keys the
 program gets, also in the middle of the eaten picture's pause (ends at once,
-never asks) and while the question is up (ends at once, the box with it); and runs the layer's own tests that need a real window. The
+never asks) and while the question is up (ends at once, the box with it);
+that a start-up failure is told in a box titled VANDU and on standard
+error; and runs the layer's own tests that need a real window. The
 MIDI output is Wine's, which has no device here: every test plays the game
 silently, "No MIDI Device" (so its tunes do not wait, and the eaten pause is
 the sleep the closes are tried in). The session has its own wineserver,
@@ -30,22 +32,13 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from screen_tests import (BANNER, BLACK, CELL, GREEN, PICTURE_H, PICTURE_W,  # noqa: E402
+                          XSession, count_in, start_pictures, wait_for)
+
 SCREEN_W, SCREEN_H = 1280, 1024
-PICTURE_W, PICTURE_H = 640, 400
-CELL = 16
-GREEN, BLACK = (0, 255, 0), (0, 0, 0)
 MAN, EARTH, SNAKE = 80, 180, 140
 ARGS = None
-
-
-def wait_for(condition, seconds, step=0.05):
-    """The condition's first true value within the deadline, else None."""
-    end = time.monotonic() + seconds
-    while True:
-        value = condition()
-        if value or time.monotonic() >= end:
-            return value or None
-        time.sleep(step)
 
 
 def masks_read(path):
@@ -55,20 +48,6 @@ def masks_read(path):
     for k in range(0, len(lines), CELL + 1):
         masks[int(lines[k])] = [[c == "#" for c in row] for row in lines[k + 1:k + 1 + CELL]]
     return masks
-
-
-def start_board(sim):
-    """{cell: picture} of the start board, from the Linux vandu-sim."""
-    out = subprocess.run([sim], input="start\npictures\n", check=True, capture_output=True,
-                         text=True).stdout
-    board = {}
-    for line in out.splitlines():
-        row, _, codes = line.partition(" ")
-        if not row.isdigit() or len(codes) != 40:
-            continue
-        for column, code in enumerate(codes):
-            board[int(row) * 40 + column] = 0 if code == "." else (ord(code) - ord("a") + 1) * 10
-    return board
 
 
 def openbox_config(alt_f4):
@@ -83,43 +62,46 @@ def openbox_config(alt_f4):
     return config
 
 
-class Session:
+class Session(XSession):
     """Xvfb on a free display with openbox on it, and one wineserver."""
 
-    def __init__(self, prefix, wm_alt_f4=True):
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
-             "-nolisten", "tcp"], pass_fds=[write], stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = b""
-        while not number.endswith(b"\n"):  # the number and the newline come apart
-            c = os.read(read, 1)
-            if not c:
-                break
-            number += c
-        os.close(read)
-        if not number.strip():
-            raise RuntimeError("Xvfb did not start")
-        self.env = dict(os.environ, DISPLAY=":" + number.decode().strip())
-        self.config = tempfile.NamedTemporaryFile("w", suffix=".xml")
-        self.config.write(openbox_config(wm_alt_f4))
-        self.config.flush()
-        self.wm = subprocess.Popen(["openbox", "--config-file", self.config.name], env=self.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if not wait_for(lambda: b"window id" in self.run(
-                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False), 60):
-            raise RuntimeError("openbox did not start")
+    def __init__(self, prefix, wm_alt_f4=True, screen=(SCREEN_W, SCREEN_H)):
+        super().__init__(screen[0], screen[1], openbox_config(wm_alt_f4))
         self.env["WINEPREFIX"] = self.env["VANDU_WINEPREFIX"] = prefix
         self.env["WINEDEBUG"] = "-all"
         self.server = subprocess.Popen(["wineserver", "--foreground", "--persistent"],
                                        env=self.env, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
 
-    def run(self, argv, check=True, timeout=30):
-        return subprocess.run(argv, env=self.env, check=check, capture_output=True,
-                              timeout=timeout).stdout
+    def dpi_set(self, dpi):
+        """Wine's screen scale for the programs started after this, as its
+        configuration sets it (the user's and the machine's LogPixels)."""
+        for key in (r"HKCU\Control Panel\Desktop", r"HKCU\Software\Wine\Fonts",
+                    r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts"):
+            # Not into a pipe, which Wine's services would hold open.
+            subprocess.run([ARGS.wine, "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD",
+                            "/d", str(dpi), "/f"], env=self.env, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True,
+                           timeout=60)
+
+    def geometry(self, window):
+        """(width, height, x, y) of an X window, or None."""
+        info = self.run(["xwininfo", "-id", window], check=False).decode()
+        fields = dict(line.strip().split(": ", 1) for line in info.splitlines() if ": " in line)
+        try:
+            return (int(fields["Width"]), int(fields["Height"]),
+                    int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]))
+        except (KeyError, ValueError):
+            return None
+
+    def grab(self, window, width, height):
+        """The window's pixels, `width` x `height`, as RGB bytes, or None."""
+        try:
+            raw = self.run(["import", "-window", window, "-depth", "8", "rgb:-"], check=False,
+                           timeout=10)
+        except subprocess.TimeoutExpired:
+            return None
+        return raw if len(raw) == width * height * 3 else None
 
     def end(self):
         # The server's -k ends the session's Wine processes, itself last.
@@ -127,17 +109,42 @@ class Session:
         if self.server.poll() is None:
             self.server.terminate()
         self.server.wait(10)
-        for p in (self.wm, self.xvfb):
-            p.terminate()
-            p.wait(10)
-        self.config.close()
+        super().end()
+
+
+def picture_in(shot, width, height, factor):
+    """The 640 x 400 picture that `shot` (width x height RGB bytes) shows
+    grown `factor` times and centred with black all around it, or None when
+    it shows anything else."""
+    left, top = (width - PICTURE_W * factor) // 2, (height - PICTURE_H * factor) // 2
+    if left < 0 or top < 0:
+        return None
+    black_row = bytes(width * 3)
+    rows = [shot[y * width * 3:(y + 1) * width * 3] for y in range(height)]
+    if any(rows[y] != black_row for y in list(range(top)) +
+           list(range(top + PICTURE_H * factor, height))):
+        return None
+    picture = []
+    side = bytes(left * 3)
+    right = bytes((width - left - PICTURE_W * factor) * 3)
+    for py in range(PICTURE_H):
+        first = rows[top + py * factor]
+        inner = first[left * 3:(left + PICTURE_W * factor) * 3]
+        line = inner[::1] if factor == 1 else b"".join(
+            inner[x * factor * 3:x * factor * 3 + 3] for x in range(PICTURE_W))
+        grown = b"".join(line[x * 3:x * 3 + 3] * factor for x in range(PICTURE_W))
+        if any(rows[top + py * factor + k] != side + grown + right for k in range(factor)):
+            return None
+        picture.append(line)
+    return b"".join(picture)
 
 
 class Game:
     """One vandu.exe under Wine, with its windows and screenshots."""
 
-    def __init__(self, session):
+    def __init__(self, session, size=(PICTURE_W, PICTURE_H)):
         self.session = session
+        self.size = size
         # Its standard error goes to a file (a pipe would be held open by
         # Wine's services), which a failing test prints.
         self.errors = tempfile.NamedTemporaryFile("w+", prefix="vandu-window-test-",
@@ -168,7 +175,7 @@ class Game:
 
     def window_find(self, main):
         for w in self.windows():
-            if ((w[1], w[2]) == (PICTURE_W, PICTURE_H)) == main:
+            if ((w[1], w[2]) == self.size) == main:
                 return w
         return None
 
@@ -199,11 +206,8 @@ class Game:
                     return False
         return True
 
-    def green_in(self, shot, x0, y0, x1, y1):
-        return sum(self.pixel(shot, x, y) == GREEN for y in range(y0, y1) for x in range(x0, x1))
-
     def banner_green(self, shot):
-        return self.green_in(shot, 96, 32, 416, 48)
+        return count_in(lambda x, y: self.pixel(shot, x, y), BANNER, lambda rgb: rgb == GREEN)
 
     def shows(self, condition, seconds):
         """The first screenshot within the deadline that meets the condition."""
@@ -251,9 +255,10 @@ class GameCase(unittest.TestCase):
     # own: nothing one test leaves in Wine's key state or the window
     # manager's focus reaches the next.
     WM_ALT_F4 = True  # the window manager closes on Alt+F4
+    SCREEN = (SCREEN_W, SCREEN_H)
 
     def setUp(self):
-        self.session = Session(ARGS.prefix, self.WM_ALT_F4)
+        self.session = Session(ARGS.prefix, self.WM_ALT_F4, self.SCREEN)
         self.addCleanup(self.session.end)
         self.held = None  # the key game_over holds down
         self.game_start()
@@ -372,7 +377,7 @@ class WindowTest(GameCase):
             if 166 <= cell <= 191:  # the entry row's random snakes
                 snake = self.game.cell_shows(shot, cell, SNAKE)
                 snakes += snake
-                self.assertTrue(snake or self.game.cell_shows(shot, cell, 0), f"cell {cell}")
+                self.assertTrue(snake or self.game.cell_shows(shot, cell, None), f"cell {cell}")
             else:
                 self.assertTrue(self.game.cell_shows(shot, cell, picture),
                                 f"cell {cell} picture {picture}")
@@ -385,7 +390,7 @@ class WindowTest(GameCase):
             self.assertTrue(self.game.shows(lambda s: self.game.banner_green(s) == 0, 5),
                             "banner still shown")
             self.assertTrue(self.game.shows(
-                lambda s: self.game.cell_shows(s, 900, 0) and
+                lambda s: self.game.cell_shows(s, 900, None) and
                 self.game.cell_shows(s, 15 * 40 + 20, MAN), 10), "the man did not reach row 15")
         finally:
             self.game.keys("keyup", "Up")
@@ -466,14 +471,89 @@ class AltF4Test(GameCase):
         self.close_ends_at_once()
 
 
+class ScaleTest(GameCase):
+    """The window as large as the player makes it: the picture by the largest
+    whole factor that fits, centred in black."""
+    SCREEN = (1600, 1200)  # twice the picture fits, three times not
+
+    def shown(self, size, factor):
+        """The picture when the game's window is `size` and shows it `factor`
+        times, else None."""
+        wid = self.game.window[0]
+        geometry = self.session.geometry(wid)
+        if not geometry or geometry[:2] != size:
+            return None
+        shot = self.session.grab(wid, *size)
+        return shot and picture_in(shot, size[0], size[1], factor)
+
+    def test_f11_fills_the_screen_whole_factor_alt_enter_goes_back(self):
+        _, w, h, x, y = self.game.window
+        self.game.keys("key", "F11")
+        # The key started the game too.
+        full = wait_for(lambda: (lambda p: p if p and self.game.banner_green(p) == 0 and
+                                 self.game.cell_shows(p, 999, EARTH) else None)(
+            self.shown(self.SCREEN, 2)), 20, 0.2)
+        self.assertTrue(full, "not full screen with the picture twice over, game started")
+        self.game.keys("key", "alt+Return")
+        back = wait_for(lambda: self.session.geometry(self.game.window[0]) == (w, h, x, y) and
+                        self.shown((w, h), 1), 20, 0.2)
+        self.assertTrue(back, f"not the window again: {self.session.geometry(self.game.window[0])}")
+
+    def test_a_resized_window_keeps_whole_factors(self):
+        wid = self.game.window[0]
+        for size, factor in (((1000, 900), 1), ((1300, 900), 2), ((1500, 1100), 2),
+                             ((700, 820), 1)):
+            self.session.run(["xdotool", "windowsize", wid, str(size[0]), str(size[1])])
+            self.assertTrue(wait_for(lambda: self.shown(size, factor), 20, 0.2),
+                            f"{size}: not the picture {factor} times, centred in black "
+                            f"({self.session.geometry(wid)})")
+
+
+class DpiStartTest(unittest.TestCase):
+    """Started on a screen of 150 % and of 200 %: the picture twice over, the
+    nearest whole factor, the window sized to it and centred."""
+
+    def test_starts_at_the_nearest_whole_factor(self):
+        for dpi in (144, 192):
+            with self.subTest(dpi=dpi):
+                session = Session(ARGS.prefix, screen=(1920, 1200))
+                game = None
+                try:
+                    session.dpi_set(dpi)
+                    game = Game(session, size=(2 * PICTURE_W, 2 * PICTURE_H))
+                    wid, w, h, x, _ = game.window
+
+                    def start_board():
+                        shot = session.grab(wid, w, h)
+                        p = shot and picture_in(shot, w, h, 2)
+                        return p if p and game.cell_shows(p, 999, EARTH) else None
+                    picture = wait_for(start_board, 20, 0.2)
+                    self.assertTrue(picture, "not the start board twice over")
+                    self.assertGreater(game.banner_green(picture), 100)
+                    self.assertLessEqual(abs(x - (1920 - w) // 2), 1)
+                finally:
+                    if game:
+                        game.end()
+                    session.dpi_set(96)
+                    session.end()
+
+
 class WindowLayerTest(unittest.TestCase):
-    """The Windows layer's tests that need a real window, in a session."""
+    """Windows programs of the layer's that need a real window, in a session:
+    its own tests, and a start-up that cannot go on, which is told in a box
+    titled VANDU (for the player who started it from Explorer) and on
+    standard error."""
+
+    def session_for(self, program, option):
+        if not program:
+            self.skipTest(f"no {option}")
+        # Room for the picture three times over (the window tests' DPI changes).
+        session = Session(ARGS.prefix, screen=(2560, 1600))
+        self.addCleanup(session.end)
+        return session
 
     def test_window_tests_pass(self):
-        if not ARGS.window_tests:
-            self.skipTest("no --window-tests")
-        session = Session(ARGS.prefix)
-        self.addCleanup(session.end)
+        session = self.session_for(ARGS.window_tests, "--window-tests")
         # Into a file, not a pipe: Wine's services, started by the session's
         # first program, would hold a pipe open after the tests have ended.
         with tempfile.TemporaryFile("w+") as out:
@@ -482,6 +562,28 @@ class WindowLayerTest(unittest.TestCase):
                                     timeout=120).returncode
             out.seek(0)
             self.assertEqual(status, 0, out.read())
+
+    def test_a_start_up_failure_is_told_in_a_box_and_on_standard_error(self):
+        session = self.session_for(ARGS.start_failure, "--start-failure")
+        with tempfile.TemporaryFile("w+") as err:
+            process = subprocess.Popen([ARGS.wine, ARGS.start_failure], env=session.env,
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                       stderr=err)
+            try:
+                box = wait_for(lambda: session.run(
+                    ["xdotool", "search", "--onlyvisible", "--name", "^VANDU$"],
+                    check=False).split(), 60)
+                self.assertTrue(box, "no box titled VANDU")
+                self.assertIsNone(process.poll(), "the program ended before the box was answered")
+                session.run(["xdotool", "windowactivate", "--sync", box[0]], check=False)
+                session.run(["xdotool", "key", "Return"])
+                self.assertEqual(process.wait(30), 1)
+            finally:
+                if process.poll() is None:
+                    process.kill()
+                    process.wait(10)
+            err.seek(0)
+            self.assertIn("vandu: a start-up failure for the test (error 5)", err.read())
 
 
 def main():
@@ -493,9 +595,10 @@ def main():
     parser.add_argument("--sim", required=True)
     parser.add_argument("--masks", required=True)
     parser.add_argument("--window-tests", help="the layer's window tests (a GoogleTest program)")
+    parser.add_argument("--start-failure", help="a window program whose start-up fails")
     ARGS, rest = parser.parse_known_args()
     ARGS.mask_table = masks_read(ARGS.masks)
-    ARGS.board = start_board(ARGS.sim)
+    ARGS.board = start_pictures([ARGS.sim])
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
 
 

@@ -20,6 +20,9 @@
   }
 
   const messages = {
+    // Every script error and failed load on the page, for the tests of
+    // browsers that give no console to read (this script runs first).
+    errors: [],
     kind() {
       return kinds.find((k) => said.has(k)) || null;
     },
@@ -47,7 +50,10 @@
     if (target && target.tagName === 'SCRIPT') {
       messages.programFailed(target.getAttribute('src'), 'was not found or could not be fetched');
     }
+    const source = target && target !== window ? target.src || target.href : null;
+    messages.errors.push(source ? `could not load ${source}` : `${e.message} (${e.filename}:${e.lineno})`);
   }, true);
+  window.addEventListener('unhandledrejection', (e) => messages.errors.push(String(e.reason)));
 
   window.vanduMessages = messages;
   show();

@@ -1,8 +1,11 @@
 // The page around the game's WebAssembly program (vandu.js, vandu.wasm):
-// the canvas scaled to the window, the start gate that lets sound play, the
-// synthesizer in an AudioWorklet, the labels' fonts for the program's
-// texts, and the closing line when the program ends. The program reaches
-// all of it through `Module.vanduPage` (platform/web/page_bridge.cpp).
+// the start gate that lets sound play, the synthesizer in an AudioWorklet,
+// the labels' fonts for the program's texts, and the closing line when the
+// program ends. The program reaches all of it through `Module.vanduPage`
+// (platform/web/page_bridge.cpp). The document hears "vandu-started" once
+// the program listens to the page and "vandu-ended" when it has ended.
+// page-layout.js sizes the page, touch-controls.js and page-speech.js add
+// the touch controls and what screen readers hear.
 'use strict';
 
 (function () {
@@ -21,8 +24,6 @@
   const kLogMost = 20000;
 
   const canvas = document.getElementById('canvas');
-  const hint = document.getElementById('hint');
-  const message = document.getElementById('message');
   const messages = window.vanduMessages;
   const context = canvas.getContext('2d', { alpha: false });
   const textCanvas = document.createElement('canvas');
@@ -43,6 +44,8 @@
     // (offline.js), so the page is about to reload and does not start.
     started: false,
     replacing: false,
+    // Told when the audio rests and wakes (gamepads.js listens while it is awake).
+    restChanged: null,
     // What the page measured and heard, for the tests and docs/performance.md.
     gateFrameMs: null,
     runtimeReadyMs: null,
@@ -121,6 +124,7 @@
     synthWake() {
       if (!page.resting) return;
       page.resting = false;
+      if (page.restChanged) page.restChanged(false);
       const wake = { askedMs: performance.now(), runningMs: null, clockMs: null };
       record(page.wakes, wake);
       clockAfterMs = wake.askedMs;
@@ -151,6 +155,7 @@
       if (page.audio) page.audio.close();
       page.audio = null;
       page.synth = null;
+      document.dispatchEvent(new Event('vandu-ended'));
     },
   };
 
@@ -204,6 +209,7 @@
   function restBegin(m) {
     if (m.received !== page.sent || page.resting || !page.audio) return;
     page.resting = true;
+    if (page.restChanged) page.restChanged(true);
     record(page.rests, { frame: m.frame, ms: performance.now() });
     page.audio.suspend();
   }
@@ -218,27 +224,19 @@
     return audio.currentTime;
   }
 
-  // The largest whole number of device pixels per game pixel that fits,
-  // so every game pixel is an equal square; black around it. A window too
-  // small for one device pixel each shows the board smaller, whole.
-  function fit() {
-    const ratio = window.devicePixelRatio || 1;
-    const room = window.innerHeight - hint.offsetHeight - message.offsetHeight - 8;
-    const fitting = Math.min(window.innerWidth * ratio / kWidth, room * ratio / kHeight);
-    const scale = fitting >= 1 ? Math.floor(fitting) : Math.max(fitting, 0.1);
-    canvas.style.width = `${kWidth * scale / ratio}px`;
-    canvas.style.height = `${kHeight * scale / ratio}px`;
-  }
-
   function gateDraw() {
+    // A phone or tablet: its screen is what the player touches.
+    const lines = window.matchMedia('(pointer: coarse)').matches
+      ? ['Tap to start', 'タップしてください']
+      : ['Click or press a key to start', 'クリックするか、キーを押してください'];
     context.fillStyle = '#000';
     context.fillRect(0, 0, kWidth, kHeight);
     context.fillStyle = '#0f0';
     context.font = fontOf(16);
     context.textAlign = 'center';
     context.textBaseline = 'middle';
-    context.fillText('Click or press a key to start', kWidth / 2, kHeight / 2 - 12);
-    context.fillText('クリックするか、キーを押してください', kWidth / 2, kHeight / 2 + 12);
+    context.fillText(lines[0], kWidth / 2, kHeight / 2 - 12);
+    context.fillText(lines[1], kWidth / 2, kHeight / 2 + 12);
     page.gateFrameMs = performance.now();
   }
 
@@ -296,12 +294,14 @@
     if (!runtimeReady || !synthDone || programStarted) return;
     programStarted = true;
     Module.callMain([]);
+    document.dispatchEvent(new Event('vandu-started'));
   }
 
-  // The first click or key allows sound; it starts the program and is not
-  // one of the game's keys.
+  // The first click, tap or key allows sound; it starts the program and is
+  // not one of the game's keys. A touch allows sound only once it lifts.
   function gateOpen(e) {
     if (started || page.replacing) return;
+    if (e.type === 'pointerup' && e.target.closest && e.target.closest('a')) return;
     started = true;
     page.started = true;
     if (e.type === 'keydown') {
@@ -309,6 +309,7 @@
       e.preventDefault();
     }
     window.removeEventListener('keydown', gateOpen, true);
+    window.removeEventListener('pointerup', gateOpen, true);
     canvas.removeEventListener('mousedown', gateOpen);
     page.startMs = performance.now();
     canvas.focus();
@@ -327,8 +328,8 @@
   canvas.addEventListener('blur', () => {
     if (!page.ended) setTimeout(() => canvas.focus(), 0);
   });
-  window.addEventListener('resize', fit);
   window.addEventListener('keydown', gateOpen, true);
+  window.addEventListener('pointerup', gateOpen, true);
   canvas.addEventListener('mousedown', gateOpen);
 
   window.vanduPage = page;
@@ -347,7 +348,6 @@
     },
   };
 
-  fit();
   gateDraw();
   canvas.focus();
 })();

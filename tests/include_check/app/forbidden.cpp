@@ -1,3 +1,4 @@
+// clang-format off
 // Each include below must be refused by the core's include check; the blank
 // line and the semicolon keep the reported line numbers honest.
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// clang-format off
 // None of these may be refused: the standard library and the core's own world.
 #include <cstdint>
 #include <string>  // a comment after it

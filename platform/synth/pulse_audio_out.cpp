@@ -1,0 +1,119 @@
+#include "platform/synth/pulse_audio_out.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+
+namespace vandu {
+
+namespace {
+
+constexpr int kChannels = 2;
+// What the stream asks the server to keep: 25 ms in all, topped up 5 ms at
+// a time. A busy machine may keep the game's thread off the processor for a
+// few milliseconds, which the rest covers; a note then sounds about 35 ms
+// after its key (20 ms with 10 ms requests, 47 ms). A server told to keep
+// more (PULSE_LATENCY_MSEC) is obeyed.
+constexpr pa_usec_t kTargetUsec = 25'000;
+constexpr pa_usec_t kRequestUsec = 5'000;
+
+bool Connecting(pa_context_state_t state) {
+  return state != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state);
+}
+
+}  // namespace
+
+std::unique_ptr<PulseAudioOut> PulseAudioOut::Open(int sampleRate, const PulseNames& names,
+                                                   std::string& error) {
+  std::unique_ptr<PulseAudioOut> out(new PulseAudioOut);
+  if (!out->Connect(sampleRate, names, error)) return nullptr;
+  return out;
+}
+
+bool PulseAudioOut::Connect(int sampleRate, const PulseNames& names, std::string& error) {
+  loop_ = pa_threaded_mainloop_new();
+  pa_proplist* props = pa_proplist_new();
+  pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, names.application);
+  pa_proplist_sets(props, PA_PROP_APPLICATION_ID, names.id);
+  pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, names.id);
+  pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "game");
+  context_ =
+      pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), names.application, props);
+  pa_context_set_state_callback(context_, &PulseAudioOut::ContextNotify, this);
+  pa_threaded_mainloop_lock(loop_);
+  bool ok = pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0 &&
+            pa_threaded_mainloop_start(loop_) >= 0;
+  while (ok && Connecting(pa_context_get_state(context_))) pa_threaded_mainloop_wait(loop_);
+  ok = ok && pa_context_get_state(context_) == PA_CONTEXT_READY;
+  if (ok) {
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(sampleRate),
+                              kChannels};
+    stream_ = pa_stream_new_with_proplist(context_, names.application, &spec, nullptr, props);
+    pa_stream_set_state_callback(stream_, &PulseAudioOut::StreamNotify, this);
+    pa_stream_set_write_callback(stream_, &PulseAudioOut::Write, this);
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetUsec, &spec));
+    attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(kRequestUsec, &spec));
+    attr.prebuf = static_cast<std::uint32_t>(-1);
+    attr.fragsize = static_cast<std::uint32_t>(-1);
+    const auto flags =
+        static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY |
+                                       PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_INTERPOLATE_TIMING);
+    ok = pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) >= 0;
+    while (ok && pa_stream_get_state(stream_) == PA_STREAM_CREATING)
+      pa_threaded_mainloop_wait(loop_);
+    ok = ok && pa_stream_get_state(stream_) == PA_STREAM_READY;
+  }
+  if (!ok) error = std::string("audio: ") + pa_strerror(pa_context_errno(context_));
+  pa_threaded_mainloop_unlock(loop_);
+  pa_proplist_free(props);
+  return ok;
+}
+
+PulseAudioOut::~PulseAudioOut() {
+  if (loop_ == nullptr) return;
+  pa_threaded_mainloop_lock(loop_);
+  if (stream_ != nullptr) {
+    pa_stream_set_write_callback(stream_, nullptr, nullptr);
+    pa_stream_disconnect(stream_);
+    pa_stream_unref(stream_);
+  }
+  pa_context_disconnect(context_);
+  pa_threaded_mainloop_unlock(loop_);
+  pa_threaded_mainloop_stop(loop_);
+  pa_context_unref(context_);
+  pa_threaded_mainloop_free(loop_);
+}
+
+void PulseAudioOut::Start(RenderFunction render) {
+  pa_threaded_mainloop_lock(loop_);
+  render_ = std::move(render);
+  pa_operation* o = pa_stream_cork(stream_, 0, nullptr, nullptr);
+  if (o != nullptr) pa_operation_unref(o);
+  pa_threaded_mainloop_unlock(loop_);
+}
+
+void PulseAudioOut::ContextNotify(pa_context*, void* self) {
+  pa_threaded_mainloop_signal(static_cast<PulseAudioOut*>(self)->loop_, 0);
+}
+
+void PulseAudioOut::StreamNotify(pa_stream*, void* self) {
+  pa_threaded_mainloop_signal(static_cast<PulseAudioOut*>(self)->loop_, 0);
+}
+
+void PulseAudioOut::Write(pa_stream* stream, std::size_t bytes, void* self) {
+  auto* out = static_cast<PulseAudioOut*>(self);
+  void* data = nullptr;
+  if (pa_stream_begin_write(stream, &data, &bytes) < 0 || data == nullptr) return;
+  const auto frames = static_cast<int>(bytes / (kChannels * sizeof(float)));
+  if (out->render_) {
+    out->render_(static_cast<float*>(data), frames);
+  } else {
+    std::fill_n(static_cast<float*>(data), frames * kChannels, 0.0f);
+  }
+  pa_stream_write(stream, data, static_cast<std::size_t>(frames) * kChannels * sizeof(float),
+                  nullptr, 0, PA_SEEK_RELATIVE);
+}
+
+}  // namespace vandu

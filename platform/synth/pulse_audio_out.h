@@ -1,0 +1,54 @@
+// The synthesizer's output straight through the desktop's sound server, by
+// PulseAudio's protocol (PulseAudio itself, or PipeWire's server for it).
+// The server asks for frames as it plays them, on the one thread of a
+// threaded main loop; the stream names the game, its icon and its role to
+// the desktop's mixer, and asks for a buffer the server can keep filled on
+// a busy machine.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/synth/audio_output.h"
+
+struct pa_context;
+struct pa_stream;
+struct pa_threaded_mainloop;
+
+namespace vandu {
+
+struct PulseNames {
+  const char* application;  // application.name, and the stream's media.name
+  const char* id;           // application.id and application.icon_name
+};
+
+class PulseAudioOut final : public AudioOutput {
+ public:
+  // Connects to the session's server and opens a playback stream of stereo
+  // floats at `sampleRate`, corked; nullptr with `error` set when there is
+  // no server (never starts one) or it refuses the stream.
+  static std::unique_ptr<PulseAudioOut> Open(int sampleRate, const PulseNames& names,
+                                             std::string& error);
+  // Disconnects: the main loop's thread ends with it, and whatever the
+  // server still held of the stream is dropped.
+  ~PulseAudioOut() override;
+  PulseAudioOut(const PulseAudioOut&) = delete;
+  PulseAudioOut& operator=(const PulseAudioOut&) = delete;
+
+  bool Threaded() const override { return true; }
+  void Start(RenderFunction render) override;
+
+ private:
+  PulseAudioOut() = default;
+  bool Connect(int sampleRate, const PulseNames& names, std::string& error);
+  static void ContextNotify(pa_context* context, void* self);
+  static void StreamNotify(pa_stream* stream, void* self);
+  static void Write(pa_stream* stream, std::size_t bytes, void* self);
+
+  pa_threaded_mainloop* loop_ = nullptr;
+  pa_context* context_ = nullptr;
+  pa_stream* stream_ = nullptr;
+  RenderFunction render_;
+};
+
+}  // namespace vandu

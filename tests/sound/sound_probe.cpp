@@ -1,0 +1,423 @@
+// Plays the game as a player would and checks what the sound server heard:
+// records the server's monitor for the whole run, starts the program, waits
+// for its window, presses Return 2 s later, ends the program with SIGTERM
+// 2.5 s after that and records one second more. Then it checks the
+// recording: the six entry notes and the twelve notes of the start fanfare
+// each on its place (62 ms apart) within 1.5 ms, the entry notes all begun
+// before the window was mapped, the fanfare's first note within KEY_MS of
+// the key (0: not checked, only told), no dropout, silence after the end,
+// and the stream's properties as the server lists them.
+//
+//   sound_probe SOURCE DIR KEY_MS PROGRAM [ARGS...]
+//
+// SOURCE is the monitor to record (PULSE_SERVER or PULSE_RUNTIME_PATH names
+// the server); DIR receives recording.f32 (48 kHz stereo floats),
+// sink-inputs.txt and figures.txt. Prints one line of figures; exits 0 when
+// every check holds, 1 when one fails, 2 when the run could not be made.
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <X11/extensions/XTest.h>
+// clang-format on
+#include <pulse/error.h>
+#include <pulse/simple.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/frmvandu.h"
+#include "platform/common/precise_clock.h"
+#include "tests/sound/recording.h"
+#include "tests/synth/offline_synth.h"
+
+namespace vandu {
+namespace {
+
+constexpr std::int64_t kMs = 1'000'000;
+constexpr int kChunkFrames = 240;  // 5 ms reads
+constexpr double kNoteMs = 62;
+constexpr int kEntryNotes = 6;
+constexpr int kFanfareNotes = 12;
+constexpr double kOnsetToleranceMs = 1.5;
+constexpr float kSilentPeak = 1e-4f;  // -80 dBFS
+constexpr std::int64_t kLocalNs = 250 * kMs;
+
+// The monitor, read in small chunks, each stamped with the moment its last
+// frame was captured (read time less the latency the server reports).
+class Recorder {
+ public:
+  bool Open(const char* source, std::string& error) {
+    pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(kRecordRate), 2};
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.fragsize = kChunkFrames * 8;
+    int code = 0;
+    // The simple API asks for a low latency only through this variable (it
+    // also sets PA_STREAM_ADJUST_LATENCY); without it the null sink hands
+    // its monitor two seconds at a time; a shorter one makes it run slow.
+    setenv("PULSE_LATENCY_MSEC", "20", 1);
+    pa_ = pa_simple_new(nullptr, "sound_probe", PA_STREAM_RECORD, source, "monitor", &spec, nullptr,
+                        &attr, &code);
+    unsetenv("PULSE_LATENCY_MSEC");
+    if (!pa_) error = pa_strerror(code);
+    return pa_ != nullptr;
+  }
+  void Start() {
+    thread_ = std::thread([this] { Run(); });
+  }
+  void Stop() {
+    stop_ = true;
+    thread_.join();
+    pa_simple_free(pa_);
+  }
+  // The frame captured at `ns`: the median of the offsets from the nominal
+  // rate of the chunks read within a quarter of a second of it, which no
+  // single late read moves. (The server may skip time now and then: while a
+  // client closes its output it stalled for up to half a second here.)
+  double FrameAt(std::int64_t ns) const {
+    std::vector<double> offsets;
+    for (const auto& [frames, capturedNs] : stamps_) {
+      if (std::abs(capturedNs - ns) > kLocalNs) continue;
+      offsets.push_back(frames - static_cast<double>(capturedNs - ns) * kRecordRate / 1e9);
+    }
+    if (offsets.empty()) return -1;
+    std::nth_element(offsets.begin(),
+                     offsets.begin() + static_cast<std::ptrdiff_t>(offsets.size() / 2),
+                     offsets.end());
+    return offsets[offsets.size() / 2];
+  }
+  // The moment `frame` was captured, from the chunks read around it.
+  double NsAt(double frame) const {
+    std::vector<double> moments;
+    for (const auto& [frames, capturedNs] : stamps_) {
+      if (std::abs(frames - frame) > kLocalNs * kRecordRate / 1e9) continue;
+      moments.push_back(static_cast<double>(capturedNs) - (frames - frame) * 1e9 / kRecordRate);
+    }
+    if (moments.empty()) return -1;
+    std::nth_element(moments.begin(),
+                     moments.begin() + static_cast<std::ptrdiff_t>(moments.size() / 2),
+                     moments.end());
+    return moments[moments.size() / 2];
+  }
+  const std::vector<float>& Samples() const { return samples_; }
+  void StampsWrite(const std::string& path) const {
+    std::ofstream out(path);
+    for (const auto& [frames, ns] : stamps_) out << frames << ' ' << ns << '\n';
+  }
+
+ private:
+  void Run() {
+    std::vector<float> chunk(2 * kChunkFrames);
+    pa_usec_t latency = 0;
+    while (!stop_) {
+      int code = 0;
+      if (pa_simple_read(pa_, chunk.data(), chunk.size() * sizeof(float), &code) < 0) break;
+      const std::int64_t now = MonotonicNowNs();
+      // Asking is a round trip to the server: now and then only, or the
+      // reads fall behind and the server drops what they did not take.
+      if (stamps_.size() % 100 == 0) latency = pa_simple_get_latency(pa_, &code);
+      samples_.insert(samples_.end(), chunk.begin(), chunk.end());
+      stamps_.emplace_back(static_cast<double>(samples_.size() / 2),
+                           now - static_cast<std::int64_t>(latency) * 1000);
+    }
+  }
+
+  pa_simple* pa_ = nullptr;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::vector<float> samples_;
+  std::vector<std::pair<double, std::int64_t>> stamps_;
+};
+
+// A silent stream into the sink for the whole run. PulseAudio's null sink
+// with no stream to play hands its monitor far fewer frames than time
+// passes (1.1 s in 3 s here), and when a stream comes it catches up
+// unevenly; a sound card's sink plays at its own steady rate throughout.
+// Zeros added to the game's samples leave them exactly as they were.
+class SilenceStream {
+ public:
+  bool Open(std::string& error) {
+    pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(kRecordRate), 2};
+    int code = 0;
+    setenv("PULSE_LATENCY_MSEC", "20", 1);
+    pa_ = pa_simple_new(nullptr, "sound_probe", PA_STREAM_PLAYBACK, nullptr, "silence", &spec,
+                        nullptr, nullptr, &code);
+    unsetenv("PULSE_LATENCY_MSEC");
+    if (!pa_) error = pa_strerror(code);
+    return pa_ != nullptr;
+  }
+  void Start() {
+    thread_ = std::thread([this] {
+      const std::vector<float> zeros(2 * kChunkFrames, 0.0f);
+      int code = 0;
+      while (!stop_ &&
+             pa_simple_write(pa_, zeros.data(), zeros.size() * sizeof(float), &code) >= 0) {
+      }
+    });
+  }
+  void Stop() {
+    stop_ = true;
+    thread_.join();
+    pa_simple_free(pa_);
+  }
+
+ private:
+  pa_simple* pa_ = nullptr;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+};
+
+bool Named(Display* x, Window window, const char* name) {
+  char* title = nullptr;
+  const bool match = XFetchName(x, window, &title) != 0 && title && std::strcmp(title, name) == 0;
+  if (title) XFree(title);
+  return match;
+}
+
+// Waits up to 30 s for the window; 0 when it never came.
+std::int64_t MapWait(Display* x, pid_t pid) {
+  const std::int64_t end = MonotonicNowNs() + 30'000 * kMs;
+  while (MonotonicNowNs() < end) {
+    while (XPending(x) > 0) {
+      XEvent event;
+      XNextEvent(x, &event);
+      if (event.type == MapNotify && Named(x, event.xmap.window, "VANDU")) return MonotonicNowNs();
+    }
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return 0;
+    SleepUntilNs(MonotonicNowNs() + kMs);
+  }
+  return 0;
+}
+
+std::string CommandOutput(const char* command) {
+  std::string out;
+  if (FILE* p = popen(command, "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+    pclose(p);
+  }
+  return out;
+}
+
+// The value of `key` in the properties of the sink input whose
+// application.name is VANDU, as `pactl list sink-inputs` prints them.
+std::string PropertyOf(const std::string& listing, const std::string& key) {
+  std::size_t input = 0;
+  for (;;) {
+    const std::size_t next = listing.find("Sink Input #", input + 1);
+    const std::string block =
+        listing.substr(input, next == std::string::npos ? next : next - input);
+    if (block.find("application.name = \"VANDU\"") != std::string::npos) {
+      const std::size_t at = block.find(key + " = \"");
+      if (at == std::string::npos) return "";
+      const std::size_t from = at + key.size() + 4;
+      return block.substr(from, block.find('"', from) - from);
+    }
+    if (next == std::string::npos) return "";
+    input = next;
+  }
+}
+
+struct Errors {
+  std::vector<double> ms;  // each later note's distance from its place
+  double worst = 0;
+};
+
+// The tune played `times` times as the game plays it, rendered offline on
+// the system's soundfont from 200 ms on, and where its notes were sent to
+// sound.
+struct Ideal {
+  std::vector<float> left;
+  std::vector<std::int64_t> places;
+};
+Ideal IdealOf(std::string_view tune, int times, int notes) {
+  OfflineSynth synth(SystemSoundfont());
+  synth.AdvanceTo(200 * kMs);
+  for (int i = 0; i < times; ++i) synth.TunePlay(tune, 0);
+  synth.AdvanceTo(synth.NowNs() + 1000 * kMs);
+  Ideal ideal;
+  for (std::size_t i = 0; i < synth.Samples().size(); i += 2)
+    ideal.left.push_back(synth.Samples()[i]);
+  for (int k = 0; k < notes; ++k)
+    ideal.places.push_back(
+        FrameAt(200 * kMs + kOfflineLatencyNs + static_cast<std::int64_t>(k * kNoteMs) * kMs));
+  return ideal;
+}
+
+// Each later note's distance from its place, in ms.
+Errors PlaceErrors(const std::vector<double>& shifts) {
+  Errors e;
+  for (std::size_t k = 1; k < shifts.size(); ++k) {
+    const double ms = shifts[k] * 1000 / kRecordRate;
+    e.ms.push_back(ms);
+    e.worst = std::max(e.worst, std::abs(ms));
+  }
+  return e;
+}
+
+}  // namespace
+}  // namespace vandu
+
+int main(int argc, char** argv) {
+  using namespace vandu;
+  if (argc < 5) {
+    std::fprintf(stderr, "usage: sound_probe SOURCE DIR KEY_MS PROGRAM [ARGS...]\n");
+    return 2;
+  }
+  const std::string dir = argv[2];
+  const double keyLimitMs = std::atof(argv[3]);
+  Display* x = XOpenDisplay(nullptr);
+  if (!x) {
+    std::fprintf(stderr, "sound_probe: no X display\n");
+    return 2;
+  }
+  XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
+  XSync(x, False);
+  Recorder recorder;
+  std::string error;
+  if (!recorder.Open(argv[1], error)) {
+    std::fprintf(stderr, "sound_probe: cannot record %s: %s\n", argv[1], error.c_str());
+    return 2;
+  }
+  SilenceStream silence;
+  if (!silence.Open(error)) {
+    std::fprintf(stderr, "sound_probe: cannot play into the sink: %s\n", error.c_str());
+    return 2;
+  }
+  silence.Start();
+  recorder.Start();
+  // The null sink, started with no stream, has rendered two seconds ahead
+  // into its monitor: no stream of the game would be played until that time
+  // has passed. The recording runs from before the program starts.
+  SleepUntilNs(MonotonicNowNs() + 2500 * kMs);
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(ConnectionNumber(x));
+    execvp(argv[4], argv + 4);
+    _exit(127);
+  }
+  const std::int64_t mapNs = MapWait(x, pid);
+  if (mapNs == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    recorder.Stop();
+    silence.Stop();
+    std::fprintf(stderr, "sound_probe: the window never appeared\n");
+    return 2;
+  }
+  SleepUntilNs(mapNs + 2000 * kMs);
+  const KeyCode key = XKeysymToKeycode(x, XK_Return);
+  XTestFakeKeyEvent(x, key, True, CurrentTime);
+  XFlush(x);
+  const std::int64_t keyNs = MonotonicNowNs();
+  SleepUntilNs(keyNs + 30 * kMs);
+  XTestFakeKeyEvent(x, key, False, CurrentTime);
+  XFlush(x);
+  SleepUntilNs(keyNs + 1200 * kMs);
+  const std::string inputs = CommandOutput("pactl list sink-inputs 2>&1");
+  const std::string sinks = CommandOutput("pactl list sinks 2>&1");
+  SleepUntilNs(keyNs + 2500 * kMs);
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const std::int64_t endNs = MonotonicNowNs();
+  SleepUntilNs(endNs + 1000 * kMs);
+  recorder.Stop();
+  silence.Stop();
+
+  const std::vector<float>& stereo = recorder.Samples();
+  std::ofstream(dir + "/recording.f32", std::ios::binary)
+      .write(reinterpret_cast<const char*>(stereo.data()),
+             static_cast<std::streamsize>(stereo.size() * sizeof(float)));
+  std::ofstream(dir + "/sink-inputs.txt") << inputs;
+  std::ofstream(dir + "/sinks.txt") << sinks;
+  recorder.StampsWrite(dir + "/stamps.txt");
+  std::vector<float> left, right;
+  for (std::size_t i = 0; i + 1 < stereo.size(); i += 2) {
+    left.push_back(stereo[i]);
+    right.push_back(stereo[i + 1]);
+  }
+
+  std::vector<std::string> failures;
+  const double keyFrame = recorder.FrameAt(keyNs);
+  const Ideal entryIdeal = IdealOf(kTuneSnakePlaced, kEntryNotes, kEntryNotes);
+  const Ideal fanfareIdeal = IdealOf(kTuneStart, 1, kFanfareNotes);
+  std::int64_t entryFirst = -1, fanfareFirst = -1;
+  const std::vector<double> entryShifts =
+      NoteShifts(left, 0, entryIdeal.left, entryIdeal.places, &entryFirst);
+  const std::vector<double> fanfareShifts =
+      NoteShifts(left, static_cast<std::int64_t>(keyFrame), fanfareIdeal.left, fanfareIdeal.places,
+                 &fanfareFirst);
+  Errors entry, fanfare;
+  double keyToFanfareMs = -1, sixthBeforeWindowMs = 0;
+  if (entryShifts.empty() || entryFirst > keyFrame) {
+    failures.push_back("no entry notes before the key");
+  } else {
+    entry = PlaceErrors(entryShifts);
+    if (entry.worst > kOnsetToleranceMs) failures.push_back("an entry note off its place");
+    const double sixth =
+        static_cast<double>(entryFirst) + (entryShifts.back() + 5 * kNoteMs * kRecordRate / 1000);
+    sixthBeforeWindowMs = (static_cast<double>(mapNs) - recorder.NsAt(sixth)) / 1e6;
+    if (sixthBeforeWindowMs <= 0) failures.push_back("the window came before the sixth entry note");
+  }
+  if (fanfareShifts.empty()) {
+    failures.push_back("no fanfare after the key");
+  } else {
+    fanfare = PlaceErrors(fanfareShifts);
+    if (fanfare.worst > kOnsetToleranceMs) failures.push_back("a fanfare note off its place");
+    keyToFanfareMs =
+        (recorder.NsAt(static_cast<double>(fanfareFirst)) - static_cast<double>(keyNs)) / 1e6;
+    if (keyLimitMs > 0 && keyToFanfareMs > keyLimitMs) failures.push_back("the fanfare came late");
+  }
+  const std::int64_t firstSound = std::max<std::int64_t>(entryFirst, 0);
+  Dropouts drops = DropoutsFind(left, firstSound);
+  const Dropouts dropsRight = DropoutsFind(right, firstSound);
+  drops.zeroRuns += dropsRight.zeroRuns;
+  drops.discontinuities += dropsRight.discontinuities;
+  if (drops.zeroRuns + drops.discontinuities > 0) failures.push_back("the sound dropped out");
+  const auto endFrame = static_cast<std::int64_t>(recorder.FrameAt(endNs + 5 * kMs));
+  const float afterEnd = std::max(PeakFrom(left, endFrame), PeakFrom(right, endFrame));
+  if (afterEnd > kSilentPeak) failures.push_back("sound after the program ended");
+  const std::string name = PropertyOf(inputs, "application.name");
+  const std::string icon = PropertyOf(inputs, "application.icon_name");
+  const std::string role = PropertyOf(inputs, "media.role");
+  if (name != "VANDU") failures.push_back("no stream named VANDU");
+  if (icon.empty() || icon != std::getenv("VANDU_APP_ID")) failures.push_back("icon name " + icon);
+  if (role != "game") failures.push_back("media role " + role);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    failures.push_back("the program did not end cleanly");
+
+  char line[512];
+  std::snprintf(line, sizeof line,
+                "entry_worst_ms=%.3f fanfare_worst_ms=%.3f key_to_fanfare_ms=%.1f "
+                "window_after_sixth_ms=%.1f zero_runs=%lld discontinuities=%lld "
+                "after_end_peak=%.2g icon=%s role=%s",
+                entry.worst, fanfare.worst, keyToFanfareMs, sixthBeforeWindowMs,
+                static_cast<long long>(drops.zeroRuns),
+                static_cast<long long>(drops.discontinuities), afterEnd, icon.c_str(),
+                role.c_str());
+  std::printf("%s\n", line);
+  std::ofstream figures(dir + "/figures.txt");
+  figures << line << "\nerrors_ms";
+  for (double e : entry.ms) figures << ' ' << e;
+  for (double e : fanfare.ms) figures << ' ' << e;
+  figures << '\n';
+  figures << "first_sounds " << entryFirst << ' ' << fanfareFirst << "\nkey_frame " << keyFrame
+          << " map_frame " << recorder.FrameAt(mapNs) << '\n';
+  for (const std::string& f : failures) std::printf("FAIL: %s\n", f.c_str());
+  return failures.empty() ? 0 : 1;
+}

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Runs COMMAND beside a sound server and an X server of its own, both started
+# here and ended by their process ids when it ends:
+#   with_sound_server.sh pulseaudio|pipewire WORKDIR COMMAND [ARGS...]
+# The server has one null sink at 48 kHz (vandu_out, float samples, so that
+# only real digital silence reads as zero) and speaks PulseAudio's protocol
+# on a socket in WORKDIR; COMMAND finds it through PULSE_SERVER, and the X
+# server through DISPLAY. With BUSY=N set, N processes spin on the
+# processor meanwhile.
+set -euo pipefail
+kind=$1
+work=$2
+shift 2
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+rt="$work/runtime"
+rm -rf "$rt"
+mkdir -p -m 700 "$rt"
+
+pids=()
+cleanup() {
+  local status=$?
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  exit $status
+}
+trap cleanup EXIT
+
+exec {fd}<> <(:)
+Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+read -r -t 30 -u "$fd" number
+export DISPLAY=":$number"
+
+export PULSE_RUNTIME_PATH="$rt" XDG_RUNTIME_DIR="$rt" PULSE_SERVER="unix:$rt/native"
+case $kind in
+  pulseaudio)
+    cat >"$work/server.pa" <<PA
+load-module module-null-sink sink_name=vandu_out rate=48000 format=float32le channels=2
+load-module module-native-protocol-unix socket=$rt/native auth-anonymous=1
+set-default-sink vandu_out
+PA
+    HOME="$work" PULSE_STATE_PATH="$work/state" \
+      pulseaudio -n -F "$work/server.pa" --daemonize=no --exit-idle-time=-1 \
+      --use-pid-file=no --disable-shm=yes ${PULSE_DEBUG:+-vvvv --log-time=1} --log-target=file:"$work/server.log" &
+    pids+=($!)
+    ;;
+  pipewire)
+    # PipeWire with its PulseAudio server and the session manager, all on
+    # the private runtime folder; the null sink is made through the server.
+    export PIPEWIRE_RUNTIME_DIR="$rt" HOME="$work" DBUS_SESSION_BUS_ADDRESS=disabled:
+    mkdir -p "$work/pulse-conf.d"
+    pipewire >"$work/pipewire.log" 2>&1 &
+    pids+=($!)
+    sleep 0.3
+    wireplumber >"$work/wireplumber.log" 2>&1 &
+    pids+=($!)
+    PULSE_RUNTIME_PATH="$rt/pulse" pipewire-pulse -o "$work/pipewire-pulse.conf" >"$work/pipewire-pulse.log" 2>&1 &
+    pids+=($!)
+    ;;
+  *)
+    echo "unknown server $kind" >&2
+    exit 2
+    ;;
+esac
+for _ in $(seq 100); do
+  pactl info >/dev/null 2>&1 && break
+  sleep 0.1
+done
+if ! pactl info >/dev/null 2>&1; then
+  echo "the $kind server did not start:" >&2
+  cat "$work"/*.log >&2 || true
+  exit 2
+fi
+if [ "$kind" = pipewire ]; then
+  pactl load-module module-null-sink sink_name=vandu_out rate=48000 format=float32le channels=2 >/dev/null
+  pactl set-default-sink vandu_out
+fi
+
+for _ in $(seq "${BUSY:-0}"); do
+  (while :; do :; done) &
+  pids+=($!)
+done
+
+"$@"

@@ -1,0 +1,109 @@
+#!/usr/bin/python3
+"""The page in WebKitGTK, the engine family of Safari (which every browser
+on an iPhone uses): Debian's WebKitWebDriver driving its MiniBrowser in an
+X server (Xvfb) that this file starts and ends by its PID.
+
+  webkit_test.py SITE SIM
+
+Arguments as for page_test.py, whose tests these are: the start, the start
+board cell by cell, keys, the question and both of its answers; after each,
+no script error on the page. WebKit's driver has no console log to read, so
+the page's own record of errors is read (window.vanduMessages.errors).
+"""
+import os
+import subprocess
+import sys
+import unittest
+import warnings
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import page_test  # noqa: E402
+from page_test import PageTest, Server  # noqa: E402
+from selenium import webdriver  # noqa: E402
+
+MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+DRIVER = "/usr/bin/WebKitWebDriver"
+
+
+class Display:
+    """Xvfb on a display number it picks itself."""
+
+    def __init__(self):
+        read, write = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as f:
+            number = f.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.name = ":" + number
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+
+def webkit(display):
+    options = webdriver.WebKitGTKOptions()
+    options.binary_location = MINIBROWSER
+    options.add_argument("--automation")
+    os.environ["DISPLAY"] = display.name
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", DeprecationWarning)  # Selenium 4.8's own arguments
+        # The browser's own chatter (no session bus here) out of the test's output.
+        driver = webdriver.WebKitGTK(executable_path=DRIVER, options=options,
+                                     service_log_path=os.devnull)
+    driver.set_window_size(900, 600)
+    return driver
+
+
+class WebKitPageTest(PageTest):
+    @classmethod
+    def setUpClass(cls):
+        cls.copy = None
+        cls.display = Display()
+        cls.server = Server(page_test.SITE)
+        try:
+            cls.driver = webkit(cls.display)
+        except Exception:
+            cls.server.stop()
+            cls.display.stop()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.server.stop()
+        cls.display.stop()
+
+    def tearDown(self):
+        self.assertEqual(self.js("return window.vanduMessages.errors"), [], "script errors")
+        self.assertIsNone(self.js("return window.vanduMessages.kind()"), "a message on the page")
+
+
+class WebKitStartTest(WebKitPageTest):
+    start = page_test.StartTest
+    test_page_before_the_first_gesture = start.test_page_before_the_first_gesture
+    test_start_board_cell_by_cell = start.test_start_board_cell_by_cell
+    test_banner_goes_with_the_first_key_and_held_up_climbs_the_shaft = \
+        start.test_banner_goes_with_the_first_key_and_held_up_climbs_the_shaft
+    test_the_keys_that_would_move_the_page_do_not = start.test_the_keys_that_would_move_the_page_do_not
+
+
+class WebKitGameOverTest(WebKitPageTest):
+    over = page_test.GameOverTest
+    yes_button_centre = over.yes_button_centre
+    test_return_plays_again_with_the_best_score = over.test_return_plays_again_with_the_best_score
+    test_no_ends_the_program_and_nothing_changes_after = \
+        over.test_no_ends_the_program_and_nothing_changes_after
+
+
+def main():
+    page_test.SITE, page_test.SIM = sys.argv[1], sys.argv[2].split()
+    unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[3:])
+
+
+if __name__ == "__main__":
+    main()
