@@ -22,7 +22,12 @@ tests/win32/wine-prefix.sh "$VANDU_WINEPREFIX"
   wineserver --foreground --persistent &
   server=$!
   trap 'wineserver -k || true; wait $server || true' EXIT
-  "$build/wine-run.sh" cmd /c exit </dev/null >/dev/null 2>&1
+  # A client that comes while the server is still starting can fail (seen
+  # on a loaded machine): this first program is tried again.
+  for try in 1 2 3; do
+    "$build/wine-run.sh" cmd /c exit </dev/null >/dev/null 2>&1 && break
+    [ "$try" -lt 3 ] && sleep 1
+  done
   if [ -n "${VANDU_UNDER_LOAD:-}" ]; then
     # VANDU_UNDER_LOAD="RUNS BUSY": the suite RUNS times beside BUSY busy
     # processes (scripts/desktop-under-load.sh), and nothing else.
