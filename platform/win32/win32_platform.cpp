@@ -116,6 +116,7 @@ Win32Platform::Win32Platform(WinMmMidi& midi) : midi_(midi) {
                       kPictureWidth, kPictureHeight, nullptr, nullptr, instance, this);
   if (!window_) StartFail("cannot open the window");
   createdNs_ = MonotonicNowNs();
+  painter_ = std::make_unique<GdiRenderer>();
   // Sized for the DPI of the monitor it opened on (per-monitor aware, by
   // the manifest), before it is first shown; the game centres it.
   const int dpi = static_cast<int>(GetDpiForWindow(window_));
@@ -123,7 +124,6 @@ Win32Platform::Win32Platform(WinMmMidi& midi) : midi_(midi) {
   const SIZE outer = OuterSizeFor(scale_, dpi);
   SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  painter_ = std::make_unique<GdiRenderer>();
   midi_.WindowSet(window_, 0);
   Randomize();
 }
@@ -355,7 +355,9 @@ void Win32Platform::DpiChange(int dpi, const RECT& suggested) {
 }
 
 RECT Win32Platform::OuterRect() const {
-  // Full screen, the game centres the window it will be again.
+  // Full screen, the game centres the window it will be again. (The saved
+  // place is in work-area coordinates, which are the screen's unless the
+  // taskbar stands at the top or the left.)
   if (fullscreen_) return windowed_.rcNormalPosition;
   RECT r{};
   GetWindowRect(window_, &r);
