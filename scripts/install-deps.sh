@@ -45,12 +45,17 @@ for flag in "$@"; do
       packages+=(emscripten libinstpatch-dev timgm6mb-soundfont)
       command -v npm >/dev/null || packages+=(npm)
       ;;
-    # The page's tests: Chromium, and WebKitGTK's driver and MiniBrowser in Xvfb.
-    --web-test) packages+=(chromium chromium-driver python3-selenium webkit2gtk-driver xvfb) ;;
+    # The page's tests: Chromium, WebKitGTK's driver and MiniBrowser in Xvfb,
+    # and Firefox ESR over its own WebDriver BiDi socket (a WebSocket client).
+    --web-test)
+      packages+=(chromium chromium-driver python3-selenium webkit2gtk-driver xvfb)
+      packages+=(firefox-esr python3-websocket)
+      ;;
     # The Windows build (scripts/build-windows.sh); with --test, Wine to test it.
     --windows)
       packages+=(mingw-w64 g++-mingw-w64-x86-64-posix)
-      case " $* " in *" --test "*) packages+=(wine wine64) ;; esac
+      # wmctrl: the window test closes the window as a task bar would.
+      case " $* " in *" --test "*) packages+=(wine wine64 wmctrl) ;; esac
       ;;
   esac
 done

@@ -3,7 +3,7 @@
 # with vandu-sim compiled to WebAssembly, through CTest with node as its
 # emulator; then the page in headless Chromium, also as an installed,
 # offline web app, with what it says when it fails, and as on a phone; and
-# in WebKitGTK (the engine family of Safari) under Xvfb.
+# in WebKitGTK (the engine family of Safari) under Xvfb and in Firefox ESR.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/install-deps.sh --web-test
@@ -23,5 +23,7 @@ timeout 600 /usr/bin/python3 tests/web/app_test.py build-web/site "${sim[*]}" ||
 # The page on an emulated phone, both ways up, and what screen readers get.
 timeout 900 /usr/bin/python3 tests/web/touch_test.py build-web/site "${sim[*]}" \
   platform/web/node_modules/axe-core/axe.min.js || status=$?
+# The other engines: WebKitGTK (Safari's family) and Firefox ESR (Gecko).
 timeout 600 /usr/bin/python3 tests/web/webkit_test.py build-web/site "${sim[*]}" || status=$?
+timeout 600 /usr/bin/python3 tests/web/firefox_test.py build-web/site "${sim[*]}" || status=$?
 [ "$scenarios" -eq 0 ] && [ "$status" -eq 0 ]

@@ -83,6 +83,11 @@
     awake = !resting;
     listen();
   };
+  // The program has ended: nothing more to read or listen for.
+  document.addEventListener('vandu-ended', () => {
+    pads.clear();
+    listen();
+  });
   for (const type of ['keydown', 'pointerdown', 'touchstart']) {
     window.addEventListener(type, wake, { capture: true, passive: true });
   }
