@@ -54,7 +54,8 @@ for flag in "$@"; do
     # The Windows build (scripts/build-windows.sh); with --test, Wine to test it.
     --windows)
       packages+=(mingw-w64 g++-mingw-w64-x86-64-posix)
-      case " $* " in *" --test "*) packages+=(wine wine64) ;; esac
+      # wmctrl: the window test closes the window as a task bar would.
+      case " $* " in *" --test "*) packages+=(wine wine64 wmctrl) ;; esac
       ;;
   esac
 done

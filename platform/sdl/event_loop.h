@@ -12,11 +12,17 @@
 
 namespace vandu {
 
+// The X11 display connection the window's events come in on; -1 on another
+// window system.
+int DisplayConnection(SDL_Window* window);
+
 class EventLoop final : private LoopPlatform {
  public:
   // `tick` raises Timer1_Timer; Timer1 started when the window was created.
   EventLoop(SdlPlatform& platform, std::function<void()> tick)
-      : platform_(platform), loop_(*this, platform.CreatedNs(), std::move(tick)) {}
+      : platform_(platform),
+        displayFd_(DisplayConnection(platform.Window())),
+        loop_(*this, platform.CreatedNs(), std::move(tick)) {}
 
   // Handles the waiting events, or else runs the tick if it is due, or else
   // waits until an event comes or the tick falls due.
@@ -31,6 +37,7 @@ class EventLoop final : private LoopPlatform {
   void WaitUntil(std::int64_t deadlineNs) override;
 
   SdlPlatform& platform_;
+  int displayFd_;  // the X11 connection, or -1
   Timer1Loop loop_;
 };
 

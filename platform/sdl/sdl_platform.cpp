@@ -170,6 +170,9 @@ SdlPlatform::~SdlPlatform() {
 }
 
 void SdlPlatform::Show() {
+  // Set-up's notes have been sent; they are heard once the sound server has
+  // played what it holds before them.
+  if (beforeShow_) beforeShow_();
   {
     // SDL's X11 show waits for the window manager to map the window, with
     // no limit of its own: a window manager that never maps it would hold

@@ -68,6 +68,8 @@ class SdlPlatform final : public Platform, private QuestionScreen {
   // wait that has just ended, when it woke a little late, else now. The
   // synthesizer stamps each note with it.
   std::int64_t MomentNow() const { return sleepChain_.MomentOf(MonotonicNowNs()); }
+  // Run just before the window is first shown.
+  void BeforeShowSet(std::function<void()> work) { beforeShow_ = std::move(work); }
   // Told of every key or button the player presses (the synthesizer keeps
   // its stream open while the game is being played).
   void KeyPressedTellSet(std::function<void()> tell) { keyPressedTell_ = std::move(tell); }
@@ -156,6 +158,7 @@ class SdlPlatform final : public Platform, private QuestionScreen {
   MidiApi& midi_;
   std::function<void()> idleWork_;
   std::function<void()> keyPressedTell_;
+  std::function<void()> beforeShow_;
 };
 
 }  // namespace vandu

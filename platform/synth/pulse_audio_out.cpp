@@ -2,8 +2,6 @@
 
 #include <pulse/pulseaudio.h>
 
-#include <algorithm>
-
 namespace vandu {
 
 namespace {
@@ -12,7 +10,7 @@ constexpr int kChannels = 2;
 // What the stream asks the server to keep: 25 ms in all, topped up 5 ms at
 // a time. A busy machine may keep the game's thread off the processor for a
 // few milliseconds, which the rest covers; a note then sounds about 35 ms
-// after its key (20 ms with 10 ms requests, 47 ms). A server told to keep
+// after its key (with 10 ms requests about 45 ms, and half the wake-ups). A server told to keep
 // more (PULSE_LATENCY_MSEC) is obeyed.
 constexpr pa_usec_t kTargetUsec = 25'000;
 constexpr pa_usec_t kRequestUsec = 5'000;
@@ -89,6 +87,10 @@ PulseAudioOut::~PulseAudioOut() {
 void PulseAudioOut::Start(RenderFunction render) {
   pa_threaded_mainloop_lock(loop_);
   render_ = std::move(render);
+  // The server asked for a buffer's worth when the stream was made; it is
+  // rendered now, so that the first note does not wait behind silence.
+  const std::size_t asked = pa_stream_writable_size(stream_);
+  if (asked != static_cast<std::size_t>(-1) && asked > 0) Write(stream_, asked, this);
   pa_operation* o = pa_stream_cork(stream_, 0, nullptr, nullptr);
   if (o != nullptr) pa_operation_unref(o);
   pa_threaded_mainloop_unlock(loop_);
@@ -104,14 +106,11 @@ void PulseAudioOut::StreamNotify(pa_stream*, void* self) {
 
 void PulseAudioOut::Write(pa_stream* stream, std::size_t bytes, void* self) {
   auto* out = static_cast<PulseAudioOut*>(self);
+  if (!out->render_) return;  // Start renders what was asked before it
   void* data = nullptr;
   if (pa_stream_begin_write(stream, &data, &bytes) < 0 || data == nullptr) return;
   const auto frames = static_cast<int>(bytes / (kChannels * sizeof(float)));
-  if (out->render_) {
-    out->render_(static_cast<float*>(data), frames);
-  } else {
-    std::fill_n(static_cast<float*>(data), frames * kChannels, 0.0f);
-  }
+  out->render_(static_cast<float*>(data), frames);
   pa_stream_write(stream, data, static_cast<std::size_t>(frames) * kChannels * sizeof(float),
                   nullptr, 0, PA_SEEK_RELATIVE);
 }

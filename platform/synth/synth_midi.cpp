@@ -110,6 +110,13 @@ const std::string& SynthMidi::Reason() const {
   return reason_;
 }
 
+void SynthMidi::SoundedWait() const {
+  if (!audio_) return;
+  const std::int64_t sounded =
+      lastNoteOnNs_ + std::min(leadNs_.load(std::memory_order_relaxed), kFillWaitNs);
+  if (sounded > MonotonicNowNs()) SleepUntilNs(sounded);
+}
+
 void SynthMidi::KeyPressed() {
   lastKeyNs_ = clock_.now();
 }
@@ -129,6 +136,8 @@ void SynthMidi::Render(float* out, int frames) {
   const std::int64_t now = clock_.now();
   stream_.Callback(now, frames, now - lastSentNs_.load(std::memory_order_relaxed) > kPhraseGapNs);
   steady_.store(stream_.Steady(), std::memory_order_release);
+  leadNs_.store(std::llround(stream_.LeadFrames() * nsPerFrame_) + marginNs_,
+                std::memory_order_relaxed);
   if (!queue_.Empty()) {
     // Before the first message leaves the queue: the game's thread must not
     // find the queue empty and the stream still marked died away.
@@ -247,6 +256,7 @@ void SynthMidi::FillWait() {
 void SynthMidi::Deliver(MidiEvent event) {
   event.sentNs = stamp_ ? stamp_() : clock_.now();
   lastSentNs_.store(event.sentNs, std::memory_order_relaxed);
+  if (event.Kind() == kMidiNoteOn) lastNoteOnNs_ = event.sentNs;
   // With the ring full (no audio callback draining it) the note can only be late.
   if (!queue_.Push(event)) Apply(event);
 }

@@ -83,6 +83,9 @@ class SynthMidi final : public MidiOutPort {
   // open and the player pressed no key for kSynthKeepOpenNs; the next open
   // opens it again. The game's thread calls it before it waits for events.
   void AudioIdleClose();
+  // Waits until the last note sent has begun to sound: the stream's lead
+  // after its note-on (at most a quarter of a second).
+  void SoundedWait() const;
   // The player pressed a key: the game is being played.
   void KeyPressed();
   // Where a message's moment comes from, in place of the clock: the game's
@@ -129,12 +132,14 @@ class SynthMidi final : public MidiOutPort {
   // Written by the audio thread, read by the game's.
   std::atomic<bool> diedAway_{false};
   std::atomic<bool> steady_{false};
+  std::atomic<std::int64_t> leadNs_{0};
   // Written by the game's thread, read by the audio thread.
   std::atomic<std::int64_t> lastSentNs_{-kSynthKeepOpenNs};
 
   // Game thread only.
   std::int64_t lastKeyNs_ = -kSynthKeepOpenNs;
   std::function<std::int64_t()> stamp_;
+  std::int64_t lastNoteOnNs_ = 0;
   AudioOpener openAudio_;
   std::function<void(const std::string&)> unavailableReport_;
 

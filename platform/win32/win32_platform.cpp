@@ -16,6 +16,8 @@ constexpr wchar_t kWindowClass[] = L"VANDU.frmvandu";
 // A window that can be resized and maximised; full screen it has no frame.
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD kFullscreenStyle = WS_POPUP;
+// The timer that enables the window again once the question's box is up.
+constexpr UINT_PTR kOwnerEnableTimer = 1;
 
 MONITORINFO MonitorOf(HWND window) {
   MONITORINFO info{};
@@ -152,9 +154,18 @@ LRESULT CALLBACK Win32Platform::WindowProc(HWND window, UINT message, WPARAM w, 
 }
 
 LRESULT Win32Platform::MessageHandle(UINT message, WPARAM w, LPARAM l) {
+  // While the question is up its keys are the box's: none reach the game.
+  if (asking_ && message >= WM_KEYFIRST && message <= WM_KEYLAST) {
+    return DefWindowProcW(window_, message, w, l);
+  }
   switch (message) {
     case WM_CLOSE:
       EndProgram();
+    case WM_TIMER:
+      if (w != kOwnerEnableTimer) break;
+      KillTimer(window_, kOwnerEnableTimer);
+      EnableWindow(window_, TRUE);
+      return 0;
     case WM_ERASEBKGND:
       return 1;  // the picture covers the whole client area
     case WM_PAINT: {
@@ -277,9 +288,18 @@ bool Win32Platform::AskYesNo(std::string_view title, std::string_view prompt) {
   UpdateWindow(window_);
   const std::wstring text = MessageTextOf(prompt), caption = WideOf(title);
   HHOOK filter = SetWindowsHookExW(WH_MSGFILTER, BoxKeysFilter, nullptr, GetCurrentThreadId());
+  // The box disables the window while it is up, and a disabled window
+  // cannot be closed (Wine drops the window manager's close of it): the
+  // first timer message of the box's loop enables it again, so that closing
+  // it ends the program at once, as it does everywhere else. Its keys stay
+  // out of the game meanwhile.
+  asking_ = true;
+  SetTimer(window_, kOwnerEnableTimer, USER_TIMER_MINIMUM, nullptr);
   // Yes and No, Yes the default, and no icon: the box is all text.
   const int answer = MessageBoxW(window_, text.c_str(), caption.c_str(), MB_YESNO | MB_DEFBUTTON1);
   if (filter) UnhookWindowsHookEx(filter);
+  KillTimer(window_, kOwnerEnableTimer);
+  asking_ = false;
   return answer == IDYES;
 }
 

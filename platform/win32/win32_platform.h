@@ -85,6 +85,7 @@ class Win32Platform final : public Platform, public LoopPlatform {
   UniformRandom random_;
   SleepChain sleepChain_;
   std::deque<MSG> waitingKeys_;  // taken out of the queue during a sleep
+  bool asking_ = false;          // the question's box is up
   WinMmMidi& midi_;
 };
 

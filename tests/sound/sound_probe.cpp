@@ -9,7 +9,10 @@
 // and the stream's properties as the server lists them.
 //
 //   sound_probe SOURCE DIR KEY_MS PROGRAM [ARGS...]
+//   sound_probe --clicks SOURCE DIR CLICK_TRACK
 //
+// The second form records the reference instead: CLICK_TRACK playing five
+// seconds of clicks 62 ms apart, and how far each stands from its place.
 // SOURCE is the monitor to record (PULSE_SERVER or PULSE_RUNTIME_PATH names
 // the server); DIR receives recording.f32 (48 kHz stereo floats),
 // sink-inputs.txt and figures.txt. Prints one line of figures; exits 0 when
@@ -271,8 +274,59 @@ Errors PlaceErrors(const std::vector<double>& shifts) {
 }  // namespace
 }  // namespace vandu
 
+namespace vandu {
+namespace {
+
+// The reference: click_track through the same server, recorded the same
+// way; each click should come 2976 frames after the one before.
+int ClicksCheck(const char* source, const std::string& dir, const char* clickTrack) {
+  Recorder recorder;
+  SilenceStream silence;
+  std::string error;
+  if (!recorder.Open(source, error) || !silence.Open(error)) {
+    std::fprintf(stderr, "sound_probe: %s\n", error.c_str());
+    return 2;
+  }
+  silence.Start();
+  recorder.Start();
+  SleepUntilNs(MonotonicNowNs() + 2500 * kMs);
+  const std::string command = std::string(clickTrack) + " 5";
+  const int status = std::system(command.c_str());
+  SleepUntilNs(MonotonicNowNs() + 300 * kMs);
+  recorder.Stop();
+  silence.Stop();
+  std::vector<float> left;
+  for (std::size_t i = 0; i < recorder.Samples().size(); i += 2)
+    left.push_back(recorder.Samples()[i]);
+  std::vector<std::int64_t> clicks;
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    if (std::abs(left[i]) < 0.25f) continue;
+    clicks.push_back(static_cast<std::int64_t>(i));
+    i += 1000;
+  }
+  std::vector<double> errors;
+  for (std::size_t k = 1; k < clicks.size(); ++k)
+    errors.push_back(static_cast<double>(clicks[k] - clicks[k - 1] - 2976) * 1000 / kRecordRate);
+  double worst = 0;
+  for (double e : errors) worst = std::max(worst, std::abs(e));
+  const Dropouts drops = DropoutsFind(left, clicks.empty() ? 0 : clicks.front());
+  std::printf("clicks=%zu click_worst_ms=%.3f zero_runs=%lld discontinuities=%lld\n", clicks.size(),
+              worst, static_cast<long long>(drops.zeroRuns),
+              static_cast<long long>(drops.discontinuities));
+  std::ofstream figures(dir + "/figures.txt");
+  figures << "errors_ms";
+  for (double e : errors) figures << ' ' << e;
+  figures << '\n';
+  return status == 0 && clicks.size() > 70 ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace vandu
+
 int main(int argc, char** argv) {
   using namespace vandu;
+  if (argc == 5 && std::strcmp(argv[1], "--clicks") == 0)
+    return ClicksCheck(argv[2], argv[3], argv[4]);
   if (argc < 5) {
     std::fprintf(stderr, "usage: sound_probe SOURCE DIR KEY_MS PROGRAM [ARGS...]\n");
     return 2;

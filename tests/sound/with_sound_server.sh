@@ -5,8 +5,8 @@
 # The server has one null sink at 48 kHz (vandu_out, float samples, so that
 # only real digital silence reads as zero) and speaks PulseAudio's protocol
 # on a socket in WORKDIR; COMMAND finds it through PULSE_SERVER, and the X
-# server through DISPLAY. With BUSY=N set, N processes spin on the
-# processor meanwhile.
+# server through DISPLAY, the server's process ids in SOUND_SERVER_PIDS.
+# With BUSY=N set, N processes spin on the processor meanwhile.
 set -euo pipefail
 kind=$1
 work=$2
@@ -46,16 +46,19 @@ PA
     pids+=($!)
     ;;
   pipewire)
-    # PipeWire with its PulseAudio server and the session manager, all on
-    # the private runtime folder; the null sink is made through the server.
-    export PIPEWIRE_RUNTIME_DIR="$rt" HOME="$work" DBUS_SESSION_BUS_ADDRESS=disabled:
-    mkdir -p "$work/pulse-conf.d"
+    # PipeWire with its PulseAudio server and the session manager, on a
+    # session bus of their own, all in the private runtime folder.
+    export PIPEWIRE_RUNTIME_DIR="$rt" HOME="$work"
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$rt/bus"
+    dbus-daemon --session --nofork --address="$DBUS_SESSION_BUS_ADDRESS" >"$work/dbus.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 50); do [ -S "$rt/bus" ] && break; sleep 0.1; done
     pipewire >"$work/pipewire.log" 2>&1 &
     pids+=($!)
-    sleep 0.3
+    for _ in $(seq 50); do [ -S "$rt/pipewire-0" ] && break; sleep 0.1; done
     wireplumber >"$work/wireplumber.log" 2>&1 &
     pids+=($!)
-    PULSE_RUNTIME_PATH="$rt/pulse" pipewire-pulse -o "$work/pipewire-pulse.conf" >"$work/pipewire-pulse.log" 2>&1 &
+    pipewire-pulse >"$work/pipewire-pulse.log" 2>&1 &
     pids+=($!)
     ;;
   *)
@@ -76,6 +79,10 @@ if [ "$kind" = pipewire ]; then
   pactl load-module module-null-sink sink_name=vandu_out rate=48000 format=float32le channels=2 >/dev/null
   pactl set-default-sink vandu_out
 fi
+
+# The server's processes, for the measuring scripts.
+SOUND_SERVER_PIDS="${pids[*]:1}"
+export SOUND_SERVER_PIDS
 
 for _ in $(seq "${BUSY:-0}"); do
   (while :; do :; done) &

@@ -5,6 +5,8 @@
 # imports check through CTest, then the real vandu.exe end to end in its own
 # X server. LINUX_BUILD (default build) is a Linux build of this tree: its
 # vandu-sim and cell pixels are what the Windows screen is compared with.
+# With VANDU_UNDER_LOAD="RUNS BUSY" it runs only the CTest suite, RUNS times
+# beside BUSY busy processes, and fails when any run does.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 linux=${1:-build}
@@ -20,9 +22,22 @@ tests/win32/wine-prefix.sh "$VANDU_WINEPREFIX"
   wineserver --foreground --persistent &
   server=$!
   trap 'wineserver -k || true; wait $server || true' EXIT
-  "$build/wine-run.sh" cmd /c exit </dev/null >/dev/null 2>&1
+  # A client that comes while the server is still starting can fail (seen
+  # on a loaded machine): this first program is tried again.
+  for try in 1 2 3; do
+    "$build/wine-run.sh" cmd /c exit </dev/null >/dev/null 2>&1 && break
+    [ "$try" -lt 3 ] && sleep 1
+  done
+  if [ -n "${VANDU_UNDER_LOAD:-}" ]; then
+    # VANDU_UNDER_LOAD="RUNS BUSY": the suite RUNS times beside BUSY busy
+    # processes (scripts/desktop-under-load.sh), and nothing else.
+    read -r runs busy <<<"$VANDU_UNDER_LOAD"
+    scripts/desktop-under-load.sh "$runs" "$busy" "$build" --timeout 120
+    exit
+  fi
   ctest --test-dir "$build" --output-on-failure -j "${VANDU_JOBS:-$(nproc)}" --timeout 120
 )
+[ -z "${VANDU_UNDER_LOAD:-}" ] || exit 0
 
 # The window, with a wineserver of its own that starts on its X server.
 timeout 600 python3 tests/win32/window_test.py --wine "$build/wine-run.sh" \

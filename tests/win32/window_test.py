@@ -13,8 +13,9 @@ pressed in it; a fresh board with the best score) and then No (N, and Escape
 in another game; exit status 0), and a close of the
 window (exit status 0), by the window manager and by Alt+F4 as keys the
 program gets, also in the middle of the eaten picture's pause (ends at once,
-never asks); that a start-up failure is told in a box titled VANDU and on
-standard error; and runs the layer's own tests that need a real window. The
+never asks) and while the question is up (ends at once, the box with it);
+that a start-up failure is told in a box titled VANDU and on standard
+error; and runs the layer's own tests that need a real window. The
 MIDI output is Wine's, which has no device here: every test plays the game
 silently, "No MIDI Device" (so its tunes do not wait, and the eaten pause is
 the sleep the closes are tried in). The session has its own wineserver,
@@ -144,9 +145,13 @@ class Game:
     def __init__(self, session, size=(PICTURE_W, PICTURE_H)):
         self.session = session
         self.size = size
+        # Its standard error goes to a file (a pipe would be held open by
+        # Wine's services), which a failing test prints.
+        self.errors = tempfile.NamedTemporaryFile("w+", prefix="vandu-window-test-",
+                                                  suffix=".err", delete=False)
         self.process = subprocess.Popen([ARGS.wine, ARGS.program], env=session.env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+                                        stderr=self.errors)
         self.window = wait_for(lambda: self.window_find(main=True), 20)
         if not self.window:
             raise AssertionError("no VANDU window")
@@ -201,8 +206,12 @@ class Game:
                     return False
         return True
 
+    def green_in(self, shot, box):
+        """GDI draws the labels without antialiasing: pure green only."""
+        return count_in(lambda x, y: self.pixel(shot, x, y), box, lambda rgb: rgb == GREEN)
+
     def banner_green(self, shot):
-        return count_in(lambda x, y: self.pixel(shot, x, y), BANNER, lambda rgb: rgb == GREEN)
+        return self.green_in(shot, BANNER)
 
     def shows(self, condition, seconds):
         """The first screenshot within the deadline that meets the condition."""
@@ -228,10 +237,21 @@ class Game:
         except subprocess.TimeoutExpired:
             return None
 
-    def end(self):
-        if self.process.poll() is None:
+    def end(self, failed=False):
+        """Ends the program if it still runs; after a failure prints how it
+        ended and its standard error, and keeps that file."""
+        status = self.process.poll()
+        how = "still running (ended by the test)" if status is None else f"exit status {status}"
+        if status is None:
             self.process.kill()
             self.process.wait(10)
+        self.errors.seek(0)
+        if failed:
+            print(f"\nvandu.exe: {how}; its standard error (kept in {self.errors.name}):\n"
+                  + self.errors.read(), file=sys.stderr)
+        self.errors.close()
+        if not failed:
+            os.remove(self.errors.name)
 
 
 class GameCase(unittest.TestCase):
@@ -255,7 +275,10 @@ class GameCase(unittest.TestCase):
                         "never painted")
 
     def tearDown(self):
-        self.game.end()  # before the session's cleanup
+        # Before the session's cleanup; every game this test started.
+        result = self._outcome.result
+        failed = any(test is self for test, _ in result.failures + result.errors)
+        self.game.end(failed or not self._outcome.success)
 
     def game_over(self, until=None, walk=True, hold=None):
         """Plays until the question comes (or `until` holds for a screenshot):
@@ -419,6 +442,16 @@ class WindowTest(GameCase):
                 self.assertTrue(self.game.screenshot(box) == first, "the held key moved the focus")
         finally:
             self.release()
+
+    def test_closing_the_window_in_the_question_ends_the_program_at_once(self):
+        # As a task bar would: the window manager is asked to close the main
+        # window (wmctrl's _NET_CLOSE_WINDOW) while the box is up.
+        box, _ = self.game_over(walk=False)
+        closed = time.monotonic()
+        self.session.run(["wmctrl", "-i", "-c", self.game.window[0]])
+        self.assertEqual(self.game.ended(10), 0)
+        self.assertLess(time.monotonic() - closed, 1.5)
+        self.assertIsNotNone(box)
 
     def test_closing_in_the_eaten_pause_ends_the_program_at_once(self):
         self.close_ends_at_once()  # the window manager's close
