@@ -62,7 +62,8 @@ class WebKitPageTest(PageTest):
 
     def tearDown(self):
         self.assertEqual(self.js("return window.vanduMessages.errors"), [], "script errors")
-        self.assertIsNone(self.js("return window.vanduMessages.kind()"), "a message on the page")
+        self.assertIsNone(self.js("return window.vanduMessages.kind()"),
+                          self.js("return document.getElementById('message').textContent"))
 
 
 class WebKitStartTest(WebKitPageTest):
