@@ -737,15 +737,17 @@ TEST_F(NeverMappedTest, SaysSoAndEndsWithStatusOne) {
             std::vector<std::string>{"vandu: the window manager has not shown the window in 10 s"});
 }
 
-TEST_F(NeverMappedTest, TerminationEndsTheWaitWithStatusZero) {
-  ASSERT_TRUE(EndsWithinASecondOf(SIGTERM)) << "still running";
+class NeverMappedSignalTest : public NeverMappedTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NeverMappedSignalTest, EndsTheWaitWithStatusZero) {
+  ASSERT_TRUE(EndsWithinASecondOf(GetParam())) << "still running";
   EXPECT_EQ(StatusText(status_), "exited with status 0");
 }
 
-TEST_F(NeverMappedTest, InterruptEndsTheWaitWithStatusZero) {
-  ASSERT_TRUE(EndsWithinASecondOf(SIGINT)) << "still running";
-  EXPECT_EQ(StatusText(status_), "exited with status 0");
-}
+INSTANTIATE_TEST_SUITE_P(Signals, NeverMappedSignalTest, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& info) {
+                           return std::string(info.param == SIGTERM ? "Term" : "Int");
+                         });
 
 // Without a display to show the window on: one line and status 1, at once.
 struct NoDisplayCase {
