@@ -1,5 +1,7 @@
 #include "platform/sdl/renderer.h"
 
+#include "platform/common/changed_areas.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -81,7 +83,15 @@ void Renderer::Paint(const BoardView& board, const QuestionBox* box, bool force)
   WindowShown now = WindowShownOf(board, box);
   if (!force && shown_ && *shown_ == now) return;
   PictureDraw(now.board, box);
-  WindowPresent();
+  // Only the cells and labels that changed go to the window: scaling the
+  // whole picture into a large window was most of a repaint's time. The
+  // window is cleared and drawn whole when it was exposed or resized, and
+  // while the question box comes and goes.
+  if (!force && shown_ && !shown_->boxOpen && !now.boxOpen) {
+    WindowUpdate(ChangedAreas(shown_->board, now.board));
+  } else {
+    WindowPresent();
+  }
   shown_ = std::move(now);
 }
 
@@ -175,6 +185,14 @@ void Renderer::WindowPresent() {
   ColourSet(renderer_, kBlack);
   SDL_RenderClear(renderer_);  // the whole window, the black around the picture too
   SDL_RenderCopy(renderer_, picture_.get(), nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+void Renderer::WindowUpdate(const std::vector<BoxRect>& areas) {
+  for (const BoxRect& area : areas) {
+    const SDL_Rect r = RectOf(area);
+    SDL_RenderCopy(renderer_, picture_.get(), &r, &r);
+  }
   SDL_RenderPresent(renderer_);
 }
 

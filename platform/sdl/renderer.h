@@ -55,6 +55,8 @@ class Renderer {
                 int clipW = 1 << 20, int clipH = 1 << 20);
   SDL_Texture* TextTexture(TTF_Font* font, const std::string& text, SDL_Color colour);
   void WindowPresent();
+  // Puts only `areas` of the picture on the window, the rest as it was.
+  void WindowUpdate(const std::vector<BoxRect>& areas);
 
   SDL_Renderer* renderer_;
   Texture picture_;

@@ -5,9 +5,9 @@
 - Box: a rectangle of the 640 x 400 picture as (left, top, width, height),
   the one convention of both suites (the picture's own: layout.h);
 - start_pictures: the start board, read from vandu-sim's `pictures` dump;
-- XSession: an X server of the test's own (Xvfb on a free display) with a
-  window manager (openbox) on it, each waited for and restarted as a busy
-  machine needs, ended by its PID.
+- XSession: an X server of the test's own (Xvfb on a free display), with a
+  window manager (openbox) on it unless asked not to, each waited for and
+  restarted as a busy machine needs, ended by its PID.
 """
 import os
 import subprocess
@@ -87,14 +87,17 @@ class XSession:
     up ("Failed to open the display"). So the display is first seen to take
     a client, and openbox is started again whenever it ends before it has
     claimed the screen. `wm_config` is the text of an openbox configuration
-    to use instead of its own."""
+    to use instead of its own; with `window_manager` false there is none."""
 
-    def __init__(self, width=1280, height=1024, wm_config=None, deadline_s=60):
+    def __init__(self, width=1280, height=1024, wm_config=None, deadline_s=60,
+                 window_manager=True):
         self.xvfb = self.wm = self.config = self.wm_errors = None
         try:
             self._xvfb_start(width, height)
             if not wait_for(self._answers, deadline_s):
                 raise RuntimeError(f"Xvfb on {self.env['DISPLAY']} never took a client")
+            if not window_manager:
+                return
             if wm_config is not None:
                 self.config = tempfile.NamedTemporaryFile("w", suffix=".xml")
                 self.config.write(wm_config)

@@ -56,6 +56,16 @@ class XSessionTest(unittest.TestCase):
         self.assertIsNotNone(session.wm.returncode)
         self.assertFalse([p for p in pids if os.path.exists(f"/proc/{p}")])
 
+    def test_without_a_window_manager_the_display_alone(self):
+        session = XSession(window_manager=False)
+        try:
+            self.assertIsNone(session.wm)
+            self.assertNotIn(b"window id",
+                             session.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False))
+        finally:
+            session.end()
+        self.assertIsNotNone(session.xvfb.returncode)
+
     def test_a_configuration_of_its_own_reaches_openbox(self):
         with open("/etc/xdg/openbox/rc.xml", encoding="utf-8") as f:
             config = f.read()

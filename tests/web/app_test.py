@@ -264,6 +264,8 @@ class MessageTest(unittest.TestCase):
 
     js = PageTest.js
     until = PageTest.until
+    picture = PageTest.picture
+    green_in = staticmethod(PageTest.green_in)
 
     def message(self):
         return self.js("const m = document.getElementById('message');"
@@ -293,12 +295,16 @@ class MessageTest(unittest.TestCase):
                     self.assertIn(words, self.message())
                 if plays:
                     self.until(lambda: self.js("return window.vanduPage.pictures > 0"), "the game")
+                else:
+                    self.assertEqual(self.green_in(self.picture(), page_test.Box(0, 0, 640, 400)), 0,
+                                     "no start line on a page that cannot start")
 
     def test_a_page_opened_from_a_file_says_to_serve_it(self):
         self.driver.get("file://" + os.path.abspath(os.path.join(page_test.SITE, "index.html")))
         self.until(self.message, "the message")
         self.assertIn("scripts/serve-web.sh", self.message())
         self.assertIn("http://127.0.0.1:8000/", self.message())
+        self.assertEqual(self.green_in(self.picture(), page_test.Box(0, 0, 640, 400)), 0, "no start line")
 
     def test_the_board_fits_a_short_window_and_the_licences_are_text(self):
         server = self.served([])

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The page in WebKitGTK, the engine family of Safari (which every browser
 on an iPhone uses): Debian's WebKitWebDriver driving its MiniBrowser in an
-X server (Xvfb) that this file starts and ends by its PID.
+X server (Xvfb, tests/common/screen_tests.py) that this file starts and ends
+by its PID.
 
   webkit_test.py SITE SIM
 
@@ -11,13 +12,14 @@ no script error on the page. WebKit's driver has no console log to read, so
 the page's own record of errors is read (window.vanduMessages.errors).
 """
 import os
-import subprocess
 import sys
 import unittest
 import warnings
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 import page_test  # noqa: E402
+from screen_tests import XSession  # noqa: E402
 from page_test import PageTest, Server  # noqa: E402
 from selenium import webdriver  # noqa: E402
 
@@ -25,31 +27,11 @@ MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 DRIVER = "/usr/bin/WebKitWebDriver"
 
 
-class Display:
-    """Xvfb on a display number it picks itself."""
-
-    def __init__(self):
-        read, write = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-            pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as f:
-            number = f.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        self.name = ":" + number
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait(timeout=10)
-
-
 def webkit(display):
     options = webdriver.WebKitGTKOptions()
     options.binary_location = MINIBROWSER
     options.add_argument("--automation")
-    os.environ["DISPLAY"] = display.name
+    os.environ["DISPLAY"] = display.env["DISPLAY"]
     with warnings.catch_warnings():
         warnings.simplefilter("ignore", DeprecationWarning)  # Selenium 4.8's own arguments
         # The browser's own chatter (no session bus here) out of the test's output.
@@ -63,24 +45,25 @@ class WebKitPageTest(PageTest):
     @classmethod
     def setUpClass(cls):
         cls.copy = None
-        cls.display = Display()
+        cls.display = XSession(window_manager=False)
         cls.server = Server(page_test.SITE)
         try:
             cls.driver = webkit(cls.display)
         except Exception:
             cls.server.stop()
-            cls.display.stop()
+            cls.display.end()
             raise
 
     @classmethod
     def tearDownClass(cls):
         cls.driver.quit()
         cls.server.stop()
-        cls.display.stop()
+        cls.display.end()
 
     def tearDown(self):
         self.assertEqual(self.js("return window.vanduMessages.errors"), [], "script errors")
-        self.assertIsNone(self.js("return window.vanduMessages.kind()"), "a message on the page")
+        self.assertIsNone(self.js("return window.vanduMessages.kind()"),
+                          self.js("return document.getElementById('message').textContent"))
 
 
 class WebKitStartTest(WebKitPageTest):

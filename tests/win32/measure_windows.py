@@ -23,6 +23,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import window_test  # noqa: E402  (the X session and the screenshots)
+from screen_tests import Box  # noqa: E402  (on the path window_test sets)
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -92,7 +93,7 @@ def main():
         for _ in range(args.runs):
             started = time.monotonic()
             game = window_test.Game(session)
-            shown = game.shows(lambda s: game.green_in(s, 0, 384, 640, 400) > 0, 20)
+            shown = game.shows(lambda s: game.green_in(s, Box(0, 384, 640, 16)) > 0, 20)
             paint.append((time.monotonic() - started) * 1000)
             if not shown:
                 raise RuntimeError("the start board never appeared")

@@ -206,8 +206,12 @@ class Game:
                     return False
         return True
 
+    def green_in(self, shot, box):
+        """GDI draws the labels without antialiasing: pure green only."""
+        return count_in(lambda x, y: self.pixel(shot, x, y), box, lambda rgb: rgb == GREEN)
+
     def banner_green(self, shot):
-        return count_in(lambda x, y: self.pixel(shot, x, y), BANNER, lambda rgb: rgb == GREEN)
+        return self.green_in(shot, BANNER)
 
     def shows(self, condition, seconds):
         """The first screenshot within the deadline that meets the condition."""

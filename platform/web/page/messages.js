@@ -7,7 +7,7 @@
 
 (function () {
   const line = document.getElementById('message');
-  const kServeCommand = 'scripts/serve-web.sh (or python3 -m http.server in the folder), then open http://127.0.0.1:8000/';
+  const kServeCommand = 'scripts/serve-web.sh (or python3 -m http.server) and open http://127.0.0.1:8000/';
   // Gravest first.
   const kinds = ['file', 'program', 'insecure', 'synth'];
   const said = new Map();
@@ -17,6 +17,7 @@
     line.textContent = kind ? said.get(kind) : '';
     line.hidden = !kind;
     window.dispatchEvent(new Event('resize'));  // the board makes room for the line
+    document.dispatchEvent(new Event('vandu-message'));
   }
 
   const messages = {
@@ -25,6 +26,10 @@
     errors: [],
     kind() {
       return kinds.find((k) => said.has(k)) || null;
+    },
+    // The game cannot start here at all: the page asks for no click.
+    cannotStart() {
+      return said.has('file') || said.has('program');
     },
     // The game's program (vandu.js or vandu.wasm) did not load.
     programFailed(file, reason) {
@@ -39,7 +44,7 @@
   };
 
   if (location.protocol === 'file:') {
-    said.set('file', `Opened from a file, the game cannot load: serve the folder instead with ${kServeCommand}.`);
+    said.set('file', `Opened as a file, the game cannot load: serve the folder with ${kServeCommand}.`);
   } else if (!window.isSecureContext) {
     said.set('insecure', `No sound: browsers give sound only to pages served over HTTPS or from localhost, and ${location.host} is neither. The game plays silently.`);
   }

@@ -226,9 +226,11 @@
 
   function gateDraw() {
     // A phone or tablet: its screen is what the player touches.
-    const lines = window.matchMedia('(pointer: coarse)').matches
-      ? ['Tap to start', 'タップしてください']
-      : ['Click or press a key to start', 'クリックするか、キーを押してください'];
+    // Nothing to start: the line under the board says why.
+    const lines = messages.cannotStart() ? ['', '']
+      : window.matchMedia('(pointer: coarse)').matches
+        ? ['Tap to start', 'タップしてください']
+        : ['Click or press a key to start', 'クリックするか、キーを押してください'];
     context.fillStyle = '#000';
     context.fillRect(0, 0, kWidth, kHeight);
     context.fillStyle = '#0f0';
@@ -349,5 +351,8 @@
   };
 
   gateDraw();
+  document.addEventListener('vandu-message', () => {
+    if (!programStarted) gateDraw();
+  });
   canvas.focus();
 })();

@@ -36,8 +36,11 @@ class VanduSynth extends AudioWorkletProcessor {
   async load(soundfont, gain) {
     try {
       const JSSynth = AudioWorkletGlobalScope.JSSynth;
-      JSSynth.disableLogging();
+      // Logging is set inside FluidSynth's WebAssembly, which may still be
+      // compiling (WebKit compiles it later than Chromium, on a busy machine
+      // well after this module has run).
       await JSSynth.Synthesizer.waitForWasmInitialized();
+      JSSynth.disableLogging();
       const synth = new JSSynth.Synthesizer();
       synth.init(sampleRate, { initialGain: gain });
       await synth.loadSFont(soundfont);
