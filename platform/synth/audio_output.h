@@ -4,6 +4,7 @@
 // has died away, so that a silent game runs no audio thread at all.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +21,9 @@ class AudioOutput {
   virtual bool Threaded() const = 0;
   // `render` is called from now on until the output is destroyed.
   virtual void Start(RenderFunction render) = 0;
+  // How long from now until the next frame rendered is heard, as the
+  // server reports it (its own buffers included); 0 when it cannot tell.
+  virtual std::int64_t HeardAfterNs() { return 0; }
 };
 
 // Opens an output at the synthesizer's rate; nullptr with `error` set when

@@ -96,6 +96,24 @@ void PulseAudioOut::Start(RenderFunction render) {
   pa_threaded_mainloop_unlock(loop_);
 }
 
+std::int64_t PulseAudioOut::HeardAfterNs() {
+  pa_threaded_mainloop_lock(loop_);
+  pa_operation* o = pa_stream_update_timing_info(
+      stream_,
+      [](pa_stream*, int, void* l) {
+        pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(l), 0);
+      },
+      loop_);
+  while (o != nullptr && pa_operation_get_state(o) == PA_OPERATION_RUNNING)
+    pa_threaded_mainloop_wait(loop_);
+  if (o != nullptr) pa_operation_unref(o);
+  pa_usec_t usec = 0;
+  int negative = 0;
+  if (pa_stream_get_latency(stream_, &usec, &negative) < 0 || negative) usec = 0;
+  pa_threaded_mainloop_unlock(loop_);
+  return static_cast<std::int64_t>(usec) * 1000;
+}
+
 void PulseAudioOut::ContextNotify(pa_context*, void* self) {
   pa_threaded_mainloop_signal(static_cast<PulseAudioOut*>(self)->loop_, 0);
 }

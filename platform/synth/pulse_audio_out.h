@@ -37,6 +37,8 @@ class PulseAudioOut final : public AudioOutput {
 
   bool Threaded() const override { return true; }
   void Start(RenderFunction render) override;
+  // Asks the server (one round trip).
+  std::int64_t HeardAfterNs() override;
 
  private:
   PulseAudioOut() = default;

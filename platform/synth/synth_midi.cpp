@@ -112,8 +112,10 @@ const std::string& SynthMidi::Reason() const {
 
 void SynthMidi::SoundedWait() const {
   if (!audio_) return;
-  const std::int64_t sounded =
-      lastNoteOnNs_ + std::min(leadNs_.load(std::memory_order_relaxed), kFillWaitNs);
+  // The lead is what the stream holds; the server may hold more of its own.
+  const std::int64_t heardAfter =
+      std::max(leadNs_.load(std::memory_order_relaxed), audio_->HeardAfterNs() + marginNs_);
+  const std::int64_t sounded = lastNoteOnNs_ + std::min(heardAfter, kFillWaitNs);
   if (sounded > MonotonicNowNs()) SleepUntilNs(sounded);
 }
 

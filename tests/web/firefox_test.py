@@ -66,13 +66,20 @@ class Firefox:
             [FIREFOX, "--headless", "--no-remote", "--profile", self.profile,
              "--remote-debugging-port", "0", "--width", "900", "--height", "600"],
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        self.socket = None
+        try:
+            self.connect()
+        except Exception:
+            self.quit()
+            raise
+
+    def connect(self):
         address = None
         for line in self.process.stderr:
             if "WebDriver BiDi listening on " in line:
                 address = line.split("listening on ", 1)[1].strip()
                 break
         if not address:
-            self.quit()
             raise RuntimeError("Firefox did not open its WebDriver BiDi socket")
         # What Firefox writes from now on is read and dropped, so it never blocks.
         threading.Thread(target=self.process.stderr.read, daemon=True).start()
@@ -113,10 +120,12 @@ class Firefox:
         self.command("input.performActions", context=self.context, actions=list(sources))
 
     def quit(self):
-        try:
-            self.command("session.end")
-        except Exception:  # noqa: BLE001 - ending anyway
-            pass
+        if self.socket:
+            try:
+                self.command("session.end")
+            except Exception:  # noqa: BLE001 - ending anyway
+                pass
+            self.socket.close()
         if self.process.poll() is None:
             self.process.terminate()
             self.process.wait(timeout=30)
