@@ -163,7 +163,8 @@ class WindowTest : public ::testing::Test {
     const char* program = std::getenv("VANDU_PROGRAM");
     ASSERT_NE(program, nullptr) << "VANDU_PROGRAM names the program under test";
     game_ = Spawn({program}, display_, -1, variables_, errors_);
-    ASSERT_TRUE(WaitFor([&] { return (window_ = GameWindow()) != 0; }, 30s)) << "no VANDU window";
+    ASSERT_TRUE(WaitFor([&] { return (window_ = GameWindow()) != 0; }, 30s))
+        << "no VANDU window: " << WindowStateText();
     XSetInputFocus(x_, window_, RevertToPointerRoot, CurrentTime);
     XSync(x_, False);
     // Mapped comes a moment before painted: wait for the bottom row's earth.
@@ -189,6 +190,27 @@ class WindowTest : public ::testing::Test {
     } else {
       std::remove(errors_.c_str());
     }
+  }
+
+  // Where a game's window that is not shown stands, and whether the window
+  // manager still runs: what a failure to show it needs to be understood.
+  std::string WindowStateText() {
+    std::string text = wm_ > 0 ? (waitpid(wm_, nullptr, WNOHANG) == 0 ? "the window manager runs"
+                                                                      : "the window manager ended")
+                               : "no window manager";
+    const Window w = GameWindow(0, 0, false);
+    if (!w) return text + ", the game has made no window";
+    XWindowAttributes a{};
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XGetWindowAttributes(x_, w, &a);
+    XQueryTree(x_, w, &root, &parent, &children, &count);
+    if (children) XFree(children);
+    return text + ", the game's window is " +
+           (a.map_state == IsViewable     ? "viewable"
+            : a.map_state == IsUnviewable ? "mapped in an unmapped parent"
+                                          : "not mapped") +
+           (parent == root ? ", a child of the root" : ", in a frame");
   }
 
   static std::string StatusText(int status) {
