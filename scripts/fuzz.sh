@@ -23,7 +23,9 @@ rm -rf build-fuzz/seeds
 mkdir -p build-fuzz/seeds/script build-fuzz/corpus/script build-fuzz/corpus/musicplay \
   build-fuzz/corpus/soundfont
 cp tests/scenarios/*.vsim build-fuzz/seeds/script/
-python3 tests/fuzz/soundfont_seeds.py build-fuzz/seeds/soundfont /usr/share/sounds/sf2/TimGM6mb.sf2
+font=(/usr/share/sounds/sf2/TimGM6mb.sf2)
+[ -f "${font[0]}" ] || font=()
+python3 tests/fuzz/soundfont_seeds.py build-fuzz/seeds/soundfont "${font[@]}"
 
 run() {  # NAME EXTRA-FLAGS...: runs one target in the background
   local name=$1

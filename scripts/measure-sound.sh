@@ -42,8 +42,9 @@ for server in "${servers[@]}"; do
       errors=$(sed 's/^errors_ms//' "$dir/errors.all" | stats)
       # The reference through a server set up the same way.
       mkdir -p "$dir/clicks"
-      clicks="$build/click_track"
-      [ "$latency" != default ] && clicks="env PULSE_LATENCY_MSEC=$latency $clicks"
+      # With the server's own buffering, the click track asks for what the
+      # game's stream asks for (25 ms).
+      clicks="env PULSE_LATENCY_MSEC=${latency/default/25} $build/click_track"
       ref=$(BUSY=$busy tests/sound/with_sound_server.sh "$server" "$dir/clicks/server" \
         "$build/sound_probe" --clicks vandu_out.monitor "$dir/clicks" "$clicks" 2>&1 | tail -n 1)
       echo "$server latency=$latency busy=$busy runs=$runs failed=$failed" \

@@ -2,7 +2,7 @@
 # Installs what is missing (Xvfb and xdotool too), builds everything and runs
 # every test: once in a normal build, once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer (a 10^5-tick soak among them); fuzzes the script
-# runner and the tune player for 30 s each; then builds the browser page and
+# runner, the tune player and the soundfont reader for 30 s each; then builds the browser page and
 # runs its tests (node, headless Chromium).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,7 +25,8 @@ LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0" 
   UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
-# The script runner and the tune player under libFuzzer, 30 s each from a fixed seed.
+# The script runner, the tune player and the soundfont reader under
+# libFuzzer, 30 s each (at once) from a fixed seed.
 scripts/fuzz.sh 30
 
 scripts/build-web.sh

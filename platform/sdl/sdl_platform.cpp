@@ -82,8 +82,9 @@ void VideoStart() {
 void AlsaQuiet(const char*, int, const char*, int, const char*, ...) {}
 
 // How long showing the window waits for the window manager to map it: far
-// longer than any working one takes, even on a loaded machine.
-constexpr std::chrono::seconds kShowLimit{10};
+// longer than any working one takes, even on a loaded machine (openbox
+// starting beside some 45 busy processes has taken more than 10 s).
+constexpr std::chrono::seconds kShowLimit{30};
 
 // A termination or an interrupt ends the program at once with status 0, as
 // a closed window does, wherever it is: starting up, waiting in a call that

@@ -79,9 +79,10 @@ std::unique_ptr<SynthMidi> SynthMidiCreate(const std::vector<fs::path>& searchPa
   // The output is opened on the calling thread when the first tune needs
   // it; only FluidSynth works on the loading thread meanwhile. The desktop's
   // sound server first, by its own protocol: SDL 2's PulseAudio output
-  // cannot say how much the server holds, and stalled here for 1.5 s after
-  // its first buffer. Without a server, or when the player chose one of
-  // SDL's drivers (SDL_AUDIODRIVER), SDL's audio.
+  // cannot say how much the server holds, keeps one 256-frame buffer that
+  // a busy machine lets run dry, and cannot name the stream's icon or role.
+  // Without a server, or when the player chose one of SDL's drivers
+  // (SDL_AUDIODRIVER), SDL's audio.
   AudioOpener open = [](std::string& error) -> std::unique_ptr<AudioOutput> {
     if (std::getenv("SDL_AUDIODRIVER") == nullptr) {
       std::string pulseError;

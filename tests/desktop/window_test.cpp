@@ -122,6 +122,10 @@ class WindowTest : public ::testing::Test {
     // may still be turned away for a moment after that; openbox then gives
     // up, and is started again until it has claimed the screen.
     WaitFor([&] { return (x_ = XOpenDisplay(display_.c_str())) != nullptr; }, 30s);
+    // A request on a window that is gone or not viewable (a screenshot of a
+    // window being mapped) fails without ending the test program, which
+    // would leave its servers running; the calls tell by their results.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     if (!x_ || !windowManager) return;
     // The window manager is up once it has claimed the screen.
     const Atom check = XInternAtom(x_, "_NET_SUPPORTING_WM_CHECK", False);
@@ -159,7 +163,8 @@ class WindowTest : public ::testing::Test {
     const char* program = std::getenv("VANDU_PROGRAM");
     ASSERT_NE(program, nullptr) << "VANDU_PROGRAM names the program under test";
     game_ = Spawn({program}, display_, -1, variables_, errors_);
-    ASSERT_TRUE(WaitFor([&] { return (window_ = GameWindow()) != 0; }, 30s)) << "no VANDU window";
+    ASSERT_TRUE(WaitFor([&] { return (window_ = GameWindow()) != 0; }, 30s))
+        << "no VANDU window: " << WindowStateText();
     XSetInputFocus(x_, window_, RevertToPointerRoot, CurrentTime);
     XSync(x_, False);
     // Mapped comes a moment before painted: wait for the bottom row's earth.
@@ -185,6 +190,27 @@ class WindowTest : public ::testing::Test {
     } else {
       std::remove(errors_.c_str());
     }
+  }
+
+  // Where a game's window that is not shown stands, and whether the window
+  // manager still runs: what a failure to show it needs to be understood.
+  std::string WindowStateText() {
+    std::string text = wm_ > 0 ? (waitpid(wm_, nullptr, WNOHANG) == 0 ? "the window manager runs"
+                                                                      : "the window manager ended")
+                               : "no window manager";
+    const Window w = GameWindow(0, 0, false);
+    if (!w) return text + ", the game has made no window";
+    XWindowAttributes a{};
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XGetWindowAttributes(x_, w, &a);
+    XQueryTree(x_, w, &root, &parent, &children, &count);
+    if (children) XFree(children);
+    return text + ", the game's window is " +
+           (a.map_state == IsViewable     ? "viewable"
+            : a.map_state == IsUnviewable ? "mapped in an unmapped parent"
+                                          : "not mapped") +
+           (parent == root ? ", a child of the root" : ", in a frame");
   }
 
   static std::string StatusText(int status) {
@@ -671,7 +697,7 @@ INSTANTIATE_TEST_SUITE_P(States, StartUpSignalTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Under a window manager that never maps a window (never_map_wm, beside this
-// program): showing the window gives up after 10 s with one line and
+// program): showing the window gives up after 30 s with one line and
 // status 1, and a signal ends the wait at once.
 class NeverMappedTest : public WindowTest {
  protected:
@@ -734,18 +760,20 @@ TEST_F(NeverMappedTest, SaysSoAndEndsWithStatusOne) {
   ASSERT_TRUE(GameEnds(60s)) << "still waiting for the window manager";
   EXPECT_EQ(StatusText(status_), "exited with status 1");
   EXPECT_EQ(LinesOf(errors_),
-            std::vector<std::string>{"vandu: the window manager has not shown the window in 10 s"});
+            std::vector<std::string>{"vandu: the window manager has not shown the window in 30 s"});
 }
 
-TEST_F(NeverMappedTest, TerminationEndsTheWaitWithStatusZero) {
-  ASSERT_TRUE(EndsWithinASecondOf(SIGTERM)) << "still running";
+class NeverMappedSignalTest : public NeverMappedTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NeverMappedSignalTest, EndsTheWaitWithStatusZero) {
+  ASSERT_TRUE(EndsWithinASecondOf(GetParam())) << "still running";
   EXPECT_EQ(StatusText(status_), "exited with status 0");
 }
 
-TEST_F(NeverMappedTest, InterruptEndsTheWaitWithStatusZero) {
-  ASSERT_TRUE(EndsWithinASecondOf(SIGINT)) << "still running";
-  EXPECT_EQ(StatusText(status_), "exited with status 0");
-}
+INSTANTIATE_TEST_SUITE_P(Signals, NeverMappedSignalTest, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& info) {
+                           return std::string(info.param == SIGTERM ? "Term" : "Int");
+                         });
 
 // Without a display to show the window on: one line and status 1, at once.
 struct NoDisplayCase {

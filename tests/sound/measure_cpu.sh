@@ -57,6 +57,9 @@ for run in $(seq "$runs"); do
   pid=$!
   visible '^VANDU$'
   sleep 3
+  # Once the entry notes have died away the output closes; a thread that
+  # ends during the 10 s would take its time out of the sum.
+  for _ in $(seq 100); do [ "$(ls /proc/"$pid"/task | wc -l)" -le 1 ] && break; sleep 0.1; done
   measure "run $run waiting"
   xdotool key Return
   sleep 1
