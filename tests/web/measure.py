@@ -49,9 +49,8 @@ def sizes(site):
     return rows, total
 
 
-def tree_cpu_ns(root_pid):
-    """Processor time (ns) of a process and all its descendants, every thread
-    of each, from schedstat (a process's own schedstat is its main thread's)."""
+def descendants(root_pid):
+    """A process and all its descendants, from /proc's parent links."""
     children = {}
     for entry in os.listdir("/proc"):
         if entry.isdigit():
@@ -61,21 +60,34 @@ def tree_cpu_ns(root_pid):
                 children.setdefault(ppid, []).append(int(entry))
             except OSError:
                 pass
-    total, todo = 0, [root_pid]
+    found, todo = [], [root_pid]
     while todo:
         pid = todo.pop()
+        found.append(pid)
         todo += children.get(pid, [])
+    return found
+
+
+def process_cpu_ns(pid):
+    """Processor time (ns) of every thread of one process, from schedstat (a
+    process's own schedstat is its main thread's); 0 once it has gone."""
+    total = 0
+    try:
+        tasks = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return 0
+    for task in tasks:
         try:
-            tasks = os.listdir(f"/proc/{pid}/task")
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
         except OSError:
-            continue
-        for task in tasks:
-            try:
-                with open(f"/proc/{pid}/task/{task}/schedstat") as f:
-                    total += int(f.read().split()[0])
-            except OSError:
-                pass
+            pass
     return total
+
+
+def tree_cpu_ns(root_pid):
+    """Processor time (ns) of a process and all its descendants, every thread."""
+    return sum(process_cpu_ns(pid) for pid in descendants(root_pid))
 
 
 def cpu_over_10s(driver):

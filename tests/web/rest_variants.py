@@ -28,6 +28,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import measure  # noqa: E402
 import page_test  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
@@ -86,19 +87,8 @@ VARIANTS = {
 
 def processes(root_pid):
     """{pid: type} of a process and its descendants, type from --type= (browser if none)."""
-    children = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open(f"/proc/{entry}/stat") as f:
-                    ppid = int(f.read().rsplit(")", 1)[1].split()[1])
-                children.setdefault(ppid, []).append(int(entry))
-            except OSError:
-                pass
-    found, todo = {}, [root_pid]
-    while todo:
-        pid = todo.pop()
-        todo += children.get(pid, [])
+    found = {}
+    for pid in measure.descendants(root_pid):
         try:
             with open(f"/proc/{pid}/cmdline", "rb") as f:
                 args = f.read().split(b"\0")
@@ -119,25 +109,11 @@ def cpu_by_type(root_pid):
     """{type: ns} summed over every thread (schedstat) of each process."""
     total = {}
     for pid, kind in processes(root_pid).items():
-        try:
-            tasks = os.listdir(f"/proc/{pid}/task")
-        except OSError:
-            continue
-        for task in tasks:
-            try:
-                with open(f"/proc/{pid}/task/{task}/schedstat") as f:
-                    total[kind] = total.get(kind, 0) + int(f.read().split()[0])
-            except OSError:
-                pass
+        total[kind] = total.get(kind, 0) + measure.process_cpu_ns(pid)
     return total
 
 
-def until(driver, script, what, timeout=30):
-    deadline = time.monotonic() + timeout
-    while not driver.execute_script(script):
-        if time.monotonic() > deadline:
-            raise RuntimeError(f"timed out waiting for {what}")
-        time.sleep(0.01)
+until = measure.until
 
 
 def one(references, name, how):
