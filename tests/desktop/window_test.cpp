@@ -336,7 +336,10 @@ class WindowTest : public ::testing::Test {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
 
+  // An empty screenshot (the window not yet viewable or not that large)
+  // shows nothing.
   static bool CellShows(const std::vector<std::uint32_t>& p, int cell, int picture) {
+    if (p.size() < 640 * 400) return false;
     CellMask mask{};
     if (picture != 0) mask = CellMaskOf(*PictureArtFor(picture));
     for (int y = 0; y < 16; ++y) {
@@ -348,8 +351,10 @@ class WindowTest : public ::testing::Test {
     return true;
   }
 
-  // Green pixels in the banner's row, columns 6 to 25.
+  // Green pixels in the banner's row, columns 6 to 25; -1 for an empty
+  // screenshot, which shows neither the banner nor its absence.
   static int BannerGreen(const std::vector<std::uint32_t>& p) {
+    if (p.size() < 640 * 400) return -1;
     int n = 0;
     for (int y = 32; y < 48; ++y) {
       for (int x = 96; x < 416; ++x) n += (p[y * 640 + x] & 0x00FF00) != 0;
