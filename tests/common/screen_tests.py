@@ -107,6 +107,8 @@ class XSession:
                 self.wm_errors.seek(0)
                 raise RuntimeError(f"openbox never claimed the screen {self.env['DISPLAY']}: "
                                    + self.wm_errors.read())
+            if not self._wm_frames_a_probe(deadline_s):
+                raise RuntimeError(f"openbox on {self.env['DISPLAY']} never framed a window")
         except BaseException:
             self.end()
             raise
@@ -140,6 +142,33 @@ class XSession:
                                        stderr=self.wm_errors)
         return b"window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
                                         check=False)
+
+    def _clients(self):
+        return b"0x" in self.run(["xprop", "-root", "_NET_CLIENT_LIST"], check=False)
+
+    def _wm_frames_a_probe(self, deadline_s):
+        """openbox claims the screen while it is still starting, and a window
+        mapped then waits in openbox's own event queue until the next event
+        reaches it, which in an idle Xvfb never comes. So a window of the
+        session's own is mapped and openbox woken by root property changes
+        until it frames it; from then on openbox handles events as they come,
+        and nothing wakes it while a test waits for the program's window."""
+        probe = subprocess.Popen(["xev", "-name", "vandu-wm-probe"], env=self.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wake = iter(range(1 << 30))
+
+        def framed():
+            self.run(["xprop", "-root", "-f", "_VANDU_WAKE", "32c", "-set", "_VANDU_WAKE",
+                      str(next(wake))], check=False)
+            return self._clients()
+
+        try:
+            ok = wait_for(framed, deadline_s)
+        finally:
+            probe.terminate()
+            probe.wait(10)
+        self.run(["xprop", "-root", "-remove", "_VANDU_WAKE"], check=False)
+        return ok and wait_for(lambda: not self._clients(), deadline_s)
 
     def run(self, argv, check=True, timeout=30):
         """`argv`'s standard output, run on this display."""
