@@ -63,15 +63,16 @@ bool PulseAudioOut::Connect(int sampleRate, const PulseNames& names, std::string
   while (ok && Connecting(pa_context_get_state(context_))) pa_threaded_mainloop_wait(loop_);
   ok = ok && pa_context_get_state(context_) == PA_CONTEXT_READY;
   if (ok) {
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(sampleRate),
-                              kChannels};
-    stream_ = pa_stream_new_with_proplist(context_, names.application, &spec, nullptr, props);
+    const pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(sampleRate),
+                                      kChannels};
+    stream_ =
+        pa_stream_new_with_proplist(context_, names.application, &sampleFormat, nullptr, props);
     pa_stream_set_state_callback(stream_, &PulseAudioOut::StreamNotify, this);
     pa_stream_set_write_callback(stream_, &PulseAudioOut::Write, this);
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetUsec, &spec));
-    attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(kRequestUsec, &spec));
+    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetUsec, &sampleFormat));
+    attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(kRequestUsec, &sampleFormat));
     attr.prebuf = static_cast<std::uint32_t>(-1);
     attr.fragsize = static_cast<std::uint32_t>(-1);
     const auto flags =

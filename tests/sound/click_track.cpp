@@ -16,10 +16,10 @@
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 5;
   constexpr int kRate = 48000, kPeriod = 2976, kClick = 96, kChunk = 256;
-  pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, kRate, 2};
+  pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32LE, kRate, 2};
   int code = 0;
   pa_simple* pa = pa_simple_new(nullptr, "click_track", PA_STREAM_PLAYBACK, nullptr, "clicks",
-                                &spec, nullptr, nullptr, &code);
+                                &sampleFormat, nullptr, nullptr, &code);
   if (!pa) {
     std::fprintf(stderr, "click_track: %s\n", pa_strerror(code));
     return 1;

@@ -63,7 +63,7 @@ constexpr std::int64_t kLocalNs = 250 * kMs;
 class Recorder {
  public:
   bool Open(const char* source, std::string& error) {
-    pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(kRecordRate), 2};
+    pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(kRecordRate), 2};
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.fragsize = kChunkFrames * 8;
@@ -72,8 +72,8 @@ class Recorder {
     // also sets PA_STREAM_ADJUST_LATENCY); without it the null sink hands
     // its monitor two seconds at a time; a shorter one makes it run slow.
     setenv("PULSE_LATENCY_MSEC", "20", 1);
-    pa_ = pa_simple_new(nullptr, "sound_probe", PA_STREAM_RECORD, source, "monitor", &spec, nullptr,
-                        &attr, &code);
+    pa_ = pa_simple_new(nullptr, "sound_probe", PA_STREAM_RECORD, source, "monitor", &sampleFormat,
+                        nullptr, &attr, &code);
     unsetenv("PULSE_LATENCY_MSEC");
     if (!pa_) error = pa_strerror(code);
     return pa_ != nullptr;
@@ -153,11 +153,11 @@ class Recorder {
 class SilenceStream {
  public:
   bool Open(std::string& error) {
-    pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(kRecordRate), 2};
+    pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(kRecordRate), 2};
     int code = 0;
     setenv("PULSE_LATENCY_MSEC", "20", 1);
-    pa_ = pa_simple_new(nullptr, "sound_probe", PA_STREAM_PLAYBACK, nullptr, "silence", &spec,
-                        nullptr, nullptr, &code);
+    pa_ = pa_simple_new(nullptr, "sound_probe", PA_STREAM_PLAYBACK, nullptr, "silence",
+                        &sampleFormat, nullptr, nullptr, &code);
     unsetenv("PULSE_LATENCY_MSEC");
     if (!pa_) error = pa_strerror(code);
     return pa_ != nullptr;
