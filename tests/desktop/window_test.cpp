@@ -127,7 +127,7 @@ class WindowTest : public ::testing::Test {
     // would leave its servers running; the calls tell by their results.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     if (!x_ || !windowManager) return;
-    // The window manager is up once it has claimed the screen.
+    // The window manager has claimed the screen once it names its window.
     const Atom check = XInternAtom(x_, "_NET_SUPPORTING_WM_CHECK", False);
     const bool up = WaitFor(
         [&] {
@@ -142,10 +142,41 @@ class WindowTest : public ::testing::Test {
           return count == 1;
         },
         30s);
-    if (!up) {
+    if (!up || !WindowManagerFrames()) {
       XCloseDisplay(x_);
       x_ = nullptr;
     }
+  }
+  // openbox claims the screen early in its start-up and reads the events
+  // that come meanwhile into a queue of its own, which its main loop only
+  // looks at once something more arrives from the server: a window mapped
+  // then is not handled until the next event, which on a real desktop is the
+  // next move of the mouse, but in this server never comes. So a window of
+  // the test's own is mapped, and the root given a property change every
+  // 50 ms to wake openbox, until openbox has framed it: then it runs its
+  // main loop with nothing held back, and the game can start.
+  static bool WindowManagerFrames() {
+    const Window root = DefaultRootWindow(x_);
+    const Window probe = XCreateSimpleWindow(x_, root, 0, 0, 16, 16, 0, 0, 0);
+    XStoreName(x_, probe, "window manager probe");
+    XMapWindow(x_, probe);
+    const Atom wake = XInternAtom(x_, "VANDU_TEST_WAKE", False);
+    const long nothing = 0;
+    const bool framed = WaitFor(
+        [&] {
+          XChangeProperty(x_, root, wake, XA_CARDINAL, 32, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(&nothing), 1);
+          Window r = 0, parent = 0, *children = nullptr;
+          unsigned count = 0;
+          const bool queried = XQueryTree(x_, probe, &r, &parent, &children, &count);
+          if (children) XFree(children);
+          return queried && parent != root;
+        },
+        30s);
+    XDestroyWindow(x_, probe);
+    XDeleteProperty(x_, root, wake);
+    XSync(x_, False);
+    return framed;
   }
   static void TearDownTestSuite() {
     if (x_) XCloseDisplay(x_);
@@ -305,7 +336,10 @@ class WindowTest : public ::testing::Test {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
 
+  // An empty screenshot (the window not yet viewable or not that large)
+  // shows nothing.
   static bool CellShows(const std::vector<std::uint32_t>& p, int cell, int picture) {
+    if (p.size() < 640 * 400) return false;
     CellMask mask{};
     if (picture != 0) mask = CellMaskOf(*PictureArtFor(picture));
     for (int y = 0; y < 16; ++y) {
@@ -317,8 +351,10 @@ class WindowTest : public ::testing::Test {
     return true;
   }
 
-  // Green pixels in the banner's row, columns 6 to 25.
+  // Green pixels in the banner's row, columns 6 to 25; -1 for an empty
+  // screenshot, which shows neither the banner nor its absence.
   static int BannerGreen(const std::vector<std::uint32_t>& p) {
+    if (p.size() < 640 * 400) return -1;
     int n = 0;
     for (int y = 32; y < 48; ++y) {
       for (int x = 96; x < 416; ++x) n += (p[y * 640 + x] & 0x00FF00) != 0;
