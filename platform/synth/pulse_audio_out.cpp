@@ -1,6 +1,9 @@
 #include "platform/synth/pulse_audio_out.h"
 
+#include <SDL.h>
+#include <pthread.h>
 #include <pulse/pulseaudio.h>
+#include <sched.h>
 
 namespace vandu {
 
@@ -17,6 +20,22 @@ constexpr pa_usec_t kRequestUsec = 5'000;
 
 bool Connecting(pa_context_state_t state) {
   return state != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state);
+}
+
+// Asks for real-time scheduling of the calling thread, the audio thread: at
+// normal priority a busy machine keeps it off the processor longer than the
+// server's 25 ms buffer lasts. First the system's own call (allowed to root
+// and to users given an RLIMIT_RTPRIO), one step below the sound server's
+// usual priority 5; else SDL's, which on Linux asks RealtimeKit over D-Bus
+// (SDL_THREAD_PRIORITY_POLICY and SDL_THREAD_FORCE_REALTIME_TIME_CRITICAL set
+// by the player win over this default). When neither is allowed the thread
+// stays as it was and the game plays on as before.
+void RaiseAudioThreadPriority() {
+  sched_param param{};
+  param.sched_priority = 4;
+  if (pthread_setschedparam(pthread_self(), SCHED_RR | SCHED_RESET_ON_FORK, &param) == 0) return;
+  SDL_SetHintWithPriority(SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL, "1", SDL_HINT_DEFAULT);
+  SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL);
 }
 
 }  // namespace
@@ -126,6 +145,10 @@ void PulseAudioOut::StreamNotify(pa_stream*, void* self) {
 void PulseAudioOut::Write(pa_stream* stream, std::size_t bytes, void* self) {
   auto* out = static_cast<PulseAudioOut*>(self);
   if (!out->render_) return;  // Start renders what was asked before it
+  if (!out->prioritySet_ && pa_threaded_mainloop_in_thread(out->loop_)) {
+    out->prioritySet_ = true;
+    RaiseAudioThreadPriority();
+  }
   void* data = nullptr;
   if (pa_stream_begin_write(stream, &data, &bytes) < 0 || data == nullptr) return;
   const auto frames = static_cast<int>(bytes / (kChannels * sizeof(float)));

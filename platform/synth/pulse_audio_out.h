@@ -51,6 +51,7 @@ class PulseAudioOut final : public AudioOutput {
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
   RenderFunction render_;
+  bool prioritySet_ = false;  // the audio thread asked for real-time scheduling
 };
 
 }  // namespace vandu
