@@ -18,6 +18,9 @@ namespace {
 // before the first message goes out regardless.
 constexpr std::int64_t kFillWaitNs = 250'000'000;
 constexpr std::int64_t kFillPollNs = 500'000;
+// A server's report of the frame it plays can be a few milliseconds short of
+// what is heard (PipeWire's, when it keeps a large buffer).
+constexpr std::int64_t kReportShortNs = 15'000'000;
 // Messages closer together than this belong to one phrase: the stream's
 // lead holds still between them.
 constexpr std::int64_t kPhraseGapNs = 1'000'000'000;
@@ -113,10 +116,22 @@ const std::string& SynthMidi::Reason() const {
 void SynthMidi::SoundedWait() {
   if (!audio_) return;
   RewriteFinish();
-  // The lead is what the stream holds; the server may hold more of its own.
-  const std::int64_t heardAfter =
-      std::max(leadNs_.load(std::memory_order_relaxed), audio_->HeardAfterNs() + marginNs_);
-  const std::int64_t sounded = lastNoteOnNs_ + std::min(heardAfter, kFillWaitNs);
+  const std::int64_t now = MonotonicNowNs();
+  std::int64_t sounded = now;
+  // From the frame the server says it plays now to the note's frame; an
+  // output that cannot say: the stream's lead, or the latency the server
+  // reports if that is longer, after the note was sent.
+  const bool told = audio_->Rewrite([&](std::int64_t heardFrame, std::vector<float>&) {
+    const double frames =
+        stream_.FrameOf(lastNoteOnNs_, marginNs_) - static_cast<double>(heardFrame);
+    sounded = now + std::llround(frames * nsPerFrame_) + kReportShortNs;
+  });
+  if (!told) {
+    const std::int64_t heardAfter =
+        std::max(leadNs_.load(std::memory_order_relaxed), audio_->HeardAfterNs() + marginNs_);
+    sounded = lastNoteOnNs_ + heardAfter;
+  }
+  sounded = std::min(sounded, lastNoteOnNs_ + kFillWaitNs);
   if (sounded > MonotonicNowNs()) SleepUntilNs(sounded);
 }
 

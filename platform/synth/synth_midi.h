@@ -100,9 +100,8 @@ class SynthMidi final : public MidiOutPort {
   // open and the player pressed no key for kSynthKeepOpenNs; the next open
   // opens it again. The game's thread calls it before it waits for events.
   void AudioIdleClose();
-  // Waits until the last note sent has begun to sound: the stream's lead,
-  // or the latency the server reports if that is longer, after its note-on
-  // (at most a quarter of a second).
+  // Waits until the last note sent has begun to sound, by the frame the
+  // server says it plays (at most a quarter of a second after its note-on).
   void SoundedWait();
   // The player pressed a key: the game is being played.
   void KeyPressed();
