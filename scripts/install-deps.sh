@@ -35,9 +35,10 @@ for flag in "$@"; do
       packages+=(libinstpatch-dev clang-format)
       ;;
     --package) packages+=(lowdown dpkg-dev file) ;;  # the man pages, dpkg-buildflags, dpkg-shlibdeps
-    # The measuring scripts of docs/performance.md: the test tools and perf.
+    # The measuring scripts of docs/performance.md: the test tools, xset (key
+    # repeat), openbox (full screen) and perf.
     # scripts/measure-downloads.sh: debootstrap for its fresh Debian 12.
-    --measure) packages+=(xvfb xdotool x11-utils imagemagick linux-perf debootstrap) ;;
+    --measure) packages+=(xvfb xdotool x11-utils x11-xserver-utils openbox imagemagick linux-perf debootstrap) ;;
     # The browser page: emscripten (which brings Debian's node where none
     # is), and npm only where no npm is on PATH: a node from elsewhere
     # brings its own, which Debian's npm package would conflict with.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/common/cell_mask.h"
 #include "platform/sdl/start_end.h"
@@ -39,6 +40,8 @@ SDL_Rect RectOf(const BoxRect& b) {
   return {b.x, b.y, b.w, b.h};
 }
 
+constexpr BoxRect kWholePicture = {0, 0, kPictureWidth, kPictureHeight};
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer, const FontFile& font) : renderer_(renderer) {
@@ -52,6 +55,9 @@ Renderer::Renderer(SDL_Renderer* renderer, const FontFile& font) : renderer_(ren
   // centred, and maps mouse positions back into the picture.
   SDL_RenderSetLogicalSize(renderer_, kPictureWidth, kPictureHeight);
   SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+  SDL_RendererInfo info{};
+  windowSurface_ = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name != nullptr &&
+                   std::string_view(info.name) == "software";
 
   for (int number = 10; number <= 180; number += 10) {
     const PictureArt* art = PictureArtFor(number);
@@ -82,34 +88,57 @@ Renderer::Renderer(SDL_Renderer* renderer, const FontFile& font) : renderer_(ren
 void Renderer::Paint(const BoardView& board, const QuestionBox* box, bool force) {
   WindowShown now = WindowShownOf(board, box);
   if (!force && shown_ && *shown_ == now) return;
-  PictureDraw(now.board, box);
-  // Only the cells and labels that changed go to the window: scaling the
-  // whole picture into a large window was most of a repaint's time. The
-  // window is cleared and drawn whole when it was exposed or resized, and
-  // while the question box comes and goes.
-  if (!force && shown_ && !shown_->boxOpen && !now.boxOpen) {
-    WindowUpdate(ChangedAreas(shown_->board, now.board));
-  } else {
-    WindowPresent();
-  }
+  // Only the cells and labels that changed are drawn and go to the window:
+  // composing and scaling the whole picture into a large window was most of
+  // a repaint's time. The black border is cleared only when the window was
+  // exposed or resized; while the question box comes and goes the whole
+  // picture is drawn, the border left as it is.
+  const bool whole = force || !shown_;
+  const std::vector<BoxRect> areas = whole || shown_->boxOpen || now.boxOpen
+                                         ? std::vector<BoxRect>{kWholePicture}
+                                         : ChangedAreas(shown_->board, now.board);
+  PictureDraw(now.board, box, areas);
+  WindowUpdate(areas, whole);
   shown_ = std::move(now);
 }
 
-void Renderer::PictureDraw(const BoardSnapshot& board, const QuestionBox* box) {
+void Renderer::PictureDraw(const BoardSnapshot& board, const QuestionBox* box,
+                           const std::vector<BoxRect>& areas) {
   SDL_SetRenderTarget(renderer_, picture_.get());
-  ColourSet(renderer_, kBlack);
-  SDL_RenderClear(renderer_);
+  for (const BoxRect& area : areas) AreaDraw(board, area);
+  SDL_RenderSetClipRect(renderer_, nullptr);
   for (auto& [key, cached] : texts_) cached.used = false;
-  for (const Layer& layer : kBackToFront) {
-    if (layer.isLabel) {
-      LabelDraw(LabelBoxOf(layer.label), board.Caption(layer.label));
-    } else {
-      CellsDraw(board, layer.firstCell, layer.lastCell);
-    }
-  }
   if (box) BoxDraw(*box);
+  // The captions drawn before stay cached, so a label redrawn next time
+  // finds its text.
+  for (const LabelBox& label : kLabelBoxes) {
+    TextTexture(fonts_[LabelFontPixels(label)].get(), board.Caption(label.id), kGreen);
+  }
   std::erase_if(texts_, [](const auto& entry) { return !entry.second.used; });
   SDL_SetRenderTarget(renderer_, nullptr);
+}
+
+void Renderer::AreaDraw(const BoardSnapshot& board, const BoxRect& area) {
+  const SDL_Rect clip = RectOf(area);
+  SDL_RenderSetClipRect(renderer_, &clip);
+  RectFill(renderer_, kBlack, clip);
+  // The cells under the area, and the labels over it, back to front.
+  const int firstColumn = area.x / kCellPixels, lastColumn = (area.x + area.w - 1) / kCellPixels;
+  const int firstRow = area.y / kCellPixels, lastRow = (area.y + area.h - 1) / kCellPixels;
+  for (const Layer& layer : kBackToFront) {
+    if (layer.isLabel) {
+      const LabelBox& label = LabelBoxOf(layer.label);
+      const SDL_Rect box = {PixelsOf(label.left), PixelsOf(label.top), PixelsOf(label.width),
+                            PixelsOf(label.height)};
+      if (SDL_HasIntersection(&box, &clip)) LabelDraw(label, board.Caption(layer.label));
+      continue;
+    }
+    for (int row = firstRow; row <= lastRow; ++row) {
+      const int first = std::max<int>(layer.firstCell, row * kColumns + firstColumn);
+      const int last = std::min<int>(layer.lastCell, row * kColumns + lastColumn);
+      if (first <= last) CellsDraw(board, first, last);
+    }
+  }
 }
 
 void Renderer::CellsDraw(const BoardSnapshot& board, int first, int last) {
@@ -181,19 +210,42 @@ void Renderer::BoxDraw(const QuestionBox& box) {
   }
 }
 
-void Renderer::WindowPresent() {
-  ColourSet(renderer_, kBlack);
-  SDL_RenderClear(renderer_);  // the whole window, the black around the picture too
-  SDL_RenderCopy(renderer_, picture_.get(), nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
-}
-
-void Renderer::WindowUpdate(const std::vector<BoxRect>& areas) {
+void Renderer::WindowUpdate(const std::vector<BoxRect>& areas, bool whole) {
+  if (whole) {
+    ColourSet(renderer_, kBlack);
+    SDL_RenderClear(renderer_);  // the whole window, the black around the picture too
+  }
   for (const BoxRect& area : areas) {
     const SDL_Rect r = RectOf(area);
     SDL_RenderCopy(renderer_, picture_.get(), &r, &r);
   }
-  SDL_RenderPresent(renderer_);
+  if (whole || !windowSurface_) {
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  // The software renderer draws into the window's own surface: only the
+  // areas drawn go to the screen (the whole window is a 33 MB copy at
+  // 3840 x 2160).
+  SDL_RenderFlush(renderer_);
+  std::vector<SDL_Rect> shown;
+  for (const BoxRect& area : areas) shown.push_back(WindowRectOf(area));
+  SDL_UpdateWindowSurfaceRects(SDL_RenderGetWindow(renderer_), shown.data(),
+                               static_cast<int>(shown.size()));
+}
+
+SDL_Rect Renderer::WindowRectOf(const BoxRect& area) const {
+  // Where the renderer's logical size puts the picture: scaled by the largest
+  // whole factor, centred. One step of the scale more on each side keeps the
+  // rectangle whole whatever SDL rounds.
+  int w = kPictureWidth, h = kPictureHeight;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  const int scale = std::max(1, std::min(w / kPictureWidth, h / kPictureHeight));
+  const int left = (w - kPictureWidth * scale) / 2, top = (h - kPictureHeight * scale) / 2;
+  SDL_Rect r = {left + (area.x - 1) * scale, top + (area.y - 1) * scale, (area.w + 2) * scale,
+                (area.h + 2) * scale};
+  const SDL_Rect window = {0, 0, w, h};
+  SDL_IntersectRect(&r, &window, &r);
+  return r;
 }
 
 std::vector<std::uint32_t> Renderer::PictureRead() {

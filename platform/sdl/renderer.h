@@ -46,7 +46,11 @@ class Renderer {
   std::vector<std::uint32_t> PictureRead();
 
  private:
-  void PictureDraw(const BoardSnapshot& board, const QuestionBox* box);
+  // Draws `areas` of the picture afresh, and the box over them when open.
+  void PictureDraw(const BoardSnapshot& board, const QuestionBox* box,
+                   const std::vector<BoxRect>& areas);
+  // Draws what lies in `area`, cut to it: black, then the layers back to front.
+  void AreaDraw(const BoardSnapshot& board, const BoxRect& area);
   void CellsDraw(const BoardSnapshot& board, int first, int last);
   void LabelDraw(const LabelBox& box, const std::string& caption);
   void BoxDraw(const QuestionBox& box);
@@ -54,11 +58,14 @@ class Renderer {
   void TextDraw(TTF_Font* font, const std::string& text, SDL_Color colour, int x, int y,
                 int clipW = 1 << 20, int clipH = 1 << 20);
   SDL_Texture* TextTexture(TTF_Font* font, const std::string& text, SDL_Color colour);
-  void WindowPresent();
-  // Puts only `areas` of the picture on the window, the rest as it was.
-  void WindowUpdate(const std::vector<BoxRect>& areas);
+  // Puts `areas` of the picture on the window, the rest as it was; `whole`
+  // clears the window first and shows all of it.
+  void WindowUpdate(const std::vector<BoxRect>& areas, bool whole);
+  // The window's pixels that show `area` of the picture, with a margin.
+  SDL_Rect WindowRectOf(const BoxRect& area) const;
 
   SDL_Renderer* renderer_;
+  bool windowSurface_ = false;  // the software renderer, drawing into the window's surface
   Texture picture_;
   std::map<int, Texture> cellTextures_;  // by picture number
   std::map<int, Font> fonts_;            // by pixel size

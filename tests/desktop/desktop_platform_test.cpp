@@ -20,6 +20,7 @@
 #include "app/frmvandu.h"
 #include "app/keys.h"
 #include "platform/common/cell_mask.h"
+#include "platform/common/changed_areas.h"
 #include "platform/sdl/font_lookup.h"
 #include "platform/sdl/key_codes.h"
 #include "platform/sdl/sdl_platform.h"
@@ -97,6 +98,21 @@ class DesktopTest : public ::testing::Test {
   }
   static std::uint32_t At(const std::vector<std::uint32_t>& p, int x, int y) {
     return p[y * 640 + x];
+  }
+  // What the window shows, as 0xRRGGBB per pixel, row by row.
+  std::vector<std::uint32_t> WindowPixels(int& w, int& h) {
+    SDL_Surface* shown = SDL_ConvertSurfaceFormat(SDL_GetWindowSurface(platform_.Window()),
+                                                  SDL_PIXELFORMAT_RGB888, 0);
+    w = shown->w;
+    h = shown->h;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(
+          static_cast<const std::uint8_t*>(shown->pixels) + y * shown->pitch);
+      for (int x = 0; x < w; ++x) pixels[y * w + x] = row[x] & 0xFFFFFF;
+    }
+    SDL_FreeSurface(shown);
+    return pixels;
   }
 
   // Differences between a cell's 16 x 16 pixels and its picture.
@@ -274,24 +290,7 @@ struct ScaleCase {
   int width, height, factor;
 };
 
-class DesktopScaleTest : public DesktopTest, public ::testing::WithParamInterface<ScaleCase> {
- protected:
-  // What the window shows, as 0xRRGGBB per pixel, row by row.
-  std::vector<std::uint32_t> WindowPixels(int& w, int& h) {
-    SDL_Surface* shown = SDL_ConvertSurfaceFormat(SDL_GetWindowSurface(platform_.Window()),
-                                                  SDL_PIXELFORMAT_RGB888, 0);
-    w = shown->w;
-    h = shown->h;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
-    for (int y = 0; y < h; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(
-          static_cast<const std::uint8_t*>(shown->pixels) + y * shown->pitch);
-      for (int x = 0; x < w; ++x) pixels[y * w + x] = row[x] & 0xFFFFFF;
-    }
-    SDL_FreeSurface(shown);
-    return pixels;
-  }
-};
+class DesktopScaleTest : public DesktopTest, public ::testing::WithParamInterface<ScaleCase> {};
 
 TEST_P(DesktopScaleTest, PictureScalesByTheLargestWholeFactorCentredInBlack) {
   const ScaleCase& c = GetParam();
@@ -324,6 +323,71 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
       return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
     });
+
+// A change draws only the cells and labels that changed, and the picture
+// comes out as if drawn whole: everything else the window shows (marked here
+// behind the renderer's back), the black border included, stays as it was
+// until the window is exposed.
+TEST_F(DesktopTest, ChangeRedrawsOnlyTheChangedCellsAndLabels) {
+  constexpr int kScale = 2, kLeft = 110, kTop = 100;  // 640 x 400 twice in 1500 x 1000
+  constexpr std::uint32_t kMark = 0xFF00FF;
+  form_.Form_Load();
+  SDL_SetWindowSize(platform_.Window(), 1500, 1000);
+  platform_.PendingEventsHandle();
+  platform_.Paint();
+  SDL_Surface* surface = SDL_GetWindowSurface(platform_.Window());
+  ASSERT_NE(surface, nullptr);
+  // Every tenth pixel of the window marked, border and picture alike.
+  for (int y = 0; y < surface->h; y += 10) {
+    for (int x = 0; x < surface->w; x += 10) {
+      const SDL_Rect dot = {x, y, 1, 1};
+      SDL_FillRect(surface, &dot, SDL_MapRGB(surface->format, 0xFF, 0x00, 0xFF));
+    }
+  }
+  int w = 0, h = 0;
+  const std::vector<std::uint32_t> before = WindowPixels(w, h);
+  const BoardSnapshot shownBefore = BoardView(form_).Snapshot();
+  // The first key takes the banner away; ticks move the snakes and the man.
+  form_.Form_KeyDown(vk::kLeft, 0);
+  for (int tick = 0; tick < 3; ++tick) form_.Timer1_Timer();
+  state_.score.Caption = "12345";
+  const std::vector<BoxRect> changed = ChangedAreas(shownBefore, BoardView(form_).Snapshot());
+  ASSERT_GE(changed.size(), 3U) << "the banner, the score and a cell at least";
+  platform_.Paint();
+  const std::vector<std::uint32_t> picture = platform_.Painter().PictureRead();
+  const std::vector<std::uint32_t> after = WindowPixels(w, h);
+  int wrongInside = 0, wrongOutside = 0, marksKept = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int px = (x - kLeft) / kScale, py = (y - kTop) / kScale;
+      const bool inChanged = x >= kLeft && y >= kTop &&
+                             std::any_of(changed.begin(), changed.end(), [&](const BoxRect& r) {
+                               return px >= r.x && px < r.x + r.w && py >= r.y && py < r.y + r.h;
+                             });
+      const std::uint32_t shown = after[y * w + x];
+      if (inChanged) {
+        wrongInside += shown != At(picture, px, py);
+      } else {
+        wrongOutside += shown != before[y * w + x];
+        marksKept += shown == kMark;
+      }
+    }
+  }
+  EXPECT_EQ(wrongInside, 0) << "the changed areas show the new picture";
+  EXPECT_EQ(wrongOutside, 0) << "nothing else was drawn";
+  EXPECT_GT(marksKept, 5000);
+  // The picture, drawn only where it changed, is the one drawn whole.
+  EXPECT_EQ(picture, Picture());
+  // Exposed, the window is drawn whole again: no mark is left.
+  SDL_Event exposed{};
+  exposed.type = SDL_WINDOWEVENT;
+  exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+  exposed.window.windowID = SDL_GetWindowID(platform_.Window());
+  platform_.EventHandle(exposed);
+  platform_.Paint();
+  const std::vector<std::uint32_t> redrawn = WindowPixels(w, h);
+  EXPECT_EQ(std::count(redrawn.begin(), redrawn.end(), kMark), 0);
+}
 
 TEST_F(DesktopTest, ClickOnYesInAScaledWindowAnswersYes) {
   form_.Form_Load();

@@ -6,7 +6,9 @@
 # only real digital silence reads as zero) and speaks PulseAudio's protocol
 # on a socket in WORKDIR; COMMAND finds it through PULSE_SERVER, and the X
 # server through DISPLAY, the server's process ids in SOUND_SERVER_PIDS.
-# With BUSY=N set, N processes spin on the processor meanwhile.
+# With BUSY=N set, N processes spin on the processor meanwhile; SCREEN=WxH
+# sets the X screen's size (default 1024x768), whose server's id is in
+# X_SERVER_PID.
 set -euo pipefail
 kind=$1
 work=$2
@@ -27,8 +29,9 @@ cleanup() {
 trap cleanup EXIT
 
 exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd "$fd" -screen 0 "${SCREEN:-1024x768}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
+export X_SERVER_PID=$!
 read -r -t 30 -u "$fd" number
 export DISPLAY=":$number"
 
