@@ -24,7 +24,7 @@ void EventLoop::WaitUntil(std::int64_t deadlineNs) {
   // wait counts whole milliseconds, so a precise deadline took two waits.
   if (display_ && SDL_NumJoysticks() <= 0) {
     // The loop has just handled the queue: only what came since wakes it.
-    if (EventsQueued(display_) || DisplayWait(display_, deadlineNs)) {
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || DisplayWait(display_, deadlineNs)) {
       if (platform_.PendingEventsHandle()) platform_.Paint();
     }
     return;

@@ -31,11 +31,8 @@ _XDisplay* X11DisplayOf(SDL_Window* window) {
   return info.info.x11.display;
 }
 
-bool EventsQueued(_XDisplay* display) {
-  return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || XEventsQueued(display, QueuedAlready) > 0;
-}
-
 bool DisplayWait(_XDisplay* display, std::int64_t deadlineNs) {
+  if (XEventsQueued(display, QueuedAlready) > 0) return true;
   const std::int64_t left = deadlineNs - MonotonicNowNs();
   if (left <= 0) return false;
   const timespec timeout{static_cast<time_t>(left / 1'000'000'000),
@@ -73,9 +70,10 @@ void SleepUntilWatchingQuit(std::int64_t deadlineNs, _XDisplay* display,
     if (now >= deadlineNs) return;
     // On X11 a close can only come in on the display's connection: one wait
     // to the deadline, woken by whatever comes (a held key's repeats too,
-    // which stay queued). SDL looks for a gamepad only when polled.
+    // which stay in SDL's queue for the event loop). SDL looks for a gamepad
+    // only when polled.
     if (display && SDL_NumJoysticks() <= 0) {
-      if (!EventsQueued(display) && !DisplayWait(display, deadlineNs)) return;
+      if (!DisplayWait(display, deadlineNs)) return;
       continue;
     }
     // The last slice ends exactly on the deadline.

@@ -16,11 +16,9 @@ namespace vandu {
 // The X11 display the window's events come in on; null on another window
 // system.
 _XDisplay* X11DisplayOf(SDL_Window* window);
-// True when events have already been read from the display (into SDL's
-// queue or Xlib's), found without a system call.
-bool EventsQueued(_XDisplay* display);
-// Waits until something comes in on the display's connection (true) or the
-// monotonic clock reaches `deadlineNs` (false), to the nanosecond.
+// Waits until the display has something SDL has not read yet, already in
+// Xlib's queue or coming in on its connection (true), or the monotonic clock
+// reaches `deadlineNs` (false), to the nanosecond.
 bool DisplayWait(_XDisplay* display, std::int64_t deadlineNs);
 
 // Brings what the window system and the pads have into SDL's queue. On X11

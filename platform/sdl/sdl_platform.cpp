@@ -374,7 +374,7 @@ std::optional<bool> SdlPlatform::BoxEventWait(QuestionBox& box) {
 }
 
 void SdlPlatform::BoxClosed() {
-  exposed_ = true;
+  // The picture is drawn whole without the box; the border stays as it is.
   Paint();
 }
 
