@@ -40,6 +40,8 @@ for server in "${servers[@]}"; do
       key=$(sed -n 's/.*key_to_fanfare_ms=\([-0-9.]*\).*/\1/p' "$dir/figures.all" | sort -g |
         awk '{ a[NR] = $1 } END { printf "%s / %s / %s ms", a[1], a[int((NR + 1) / 2)], a[NR] }')
       errors=$(sed 's/^errors_ms//' "$dir/errors.all" | stats)
+      moved=$(sed -n 's/.*moved_notes=\([0-9]*\).*/\1/p' "$dir/figures.all" | awk '{ s += $1 } END { print s + 0 }')
+      unplaced=$(sed -n 's/.*unplaced_notes=\([0-9]*\).*/\1/p' "$dir/figures.all" | awk '{ s += $1 } END { print s + 0 }')
       # The reference through a server set up the same way.
       mkdir -p "$dir/clicks"
       # With the server's own buffering, the click track asks for what the
@@ -48,7 +50,7 @@ for server in "${servers[@]}"; do
       ref=$(BUSY=$busy tests/sound/with_sound_server.sh "$server" "$dir/clicks/server" \
         "$build/sound_probe" --clicks vandu_out.monitor "$dir/clicks" "$clicks" 2>&1 | tail -n 1)
       echo "$server latency=$latency busy=$busy runs=$runs failed=$failed" \
-        "onset error p50/p99/max $errors; dropouts $zero zero runs, $steps steps" \
+        "onset error p50/p99/max $errors, $moved notes moved a block or more, $unplaced not placed; dropouts $zero zero runs, $steps steps" \
         "in $((runs * 18)) notes; key to fanfare min/median/max $key; reference: $ref" | tee -a "$summary"
     done
   done

@@ -305,13 +305,17 @@ bool SdlPlatform::PendingEventsHandle() {
 }
 
 void SdlPlatform::Paint() {
+  if (sentTell_) sentTell_();
   if (form_) painter_->Paint(form_->View(), nullptr, exposed_);
   exposed_ = false;
 }
 
 void SdlPlatform::Sleep(int ms) {
-  SleepUntilWatchingQuit(sleepChain_.DeadlineFor(MonotonicNowNs(), ms), X11DisplayOf(window_),
-                         [this] { EndProgram(); });
+  sleepChain_.AheadSet(wakeAhead_ ? wakeAhead_() : 0);
+  const std::int64_t deadline = sleepChain_.DeadlineFor(MonotonicNowNs(), ms);
+  const std::int64_t wake = sleepChain_.WakeFor(deadline);
+  if (sentTell_ && wake > MonotonicNowNs()) sentTell_();
+  SleepUntilWatchingQuit(wake, X11DisplayOf(window_), [this] { EndProgram(); });
 }
 
 void SdlPlatform::DoEvents() {
@@ -348,6 +352,7 @@ std::optional<bool> SdlPlatform::QuestionEventHandle(QuestionBox& box, const SDL
 }
 
 bool SdlPlatform::AskYesNo(std::string_view title, std::string_view prompt) {
+  if (sentTell_) sentTell_();
   // Keys that were waiting before the box opened still belong to the window.
   SDL_PumpEvents();
   PendingEventsHandle();

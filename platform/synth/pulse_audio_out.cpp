@@ -48,6 +48,7 @@ std::unique_ptr<PulseAudioOut> PulseAudioOut::Open(int sampleRate, const PulseNa
 }
 
 bool PulseAudioOut::Connect(int sampleRate, const PulseNames& names, std::string& error) {
+  sampleRate_ = static_cast<std::uint64_t>(sampleRate);
   loop_ = pa_threaded_mainloop_new();
   pa_proplist* props = pa_proplist_new();
   pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, names.application);
@@ -116,8 +117,7 @@ void PulseAudioOut::Start(RenderFunction render) {
   pa_threaded_mainloop_unlock(loop_);
 }
 
-std::int64_t PulseAudioOut::HeardAfterNs() {
-  pa_threaded_mainloop_lock(loop_);
+void PulseAudioOut::TimingUpdate() {
   pa_operation* o = pa_stream_update_timing_info(
       stream_,
       [](pa_stream*, int, void* l) {
@@ -127,11 +127,40 @@ std::int64_t PulseAudioOut::HeardAfterNs() {
   while (o != nullptr && pa_operation_get_state(o) == PA_OPERATION_RUNNING)
     pa_threaded_mainloop_wait(loop_);
   if (o != nullptr) pa_operation_unref(o);
+}
+
+std::int64_t PulseAudioOut::HeardAfterNs() {
+  pa_threaded_mainloop_lock(loop_);
+  TimingUpdate();
   pa_usec_t usec = 0;
   int negative = 0;
   if (pa_stream_get_latency(stream_, &usec, &negative) < 0 || negative) usec = 0;
   pa_threaded_mainloop_unlock(loop_);
   return static_cast<std::int64_t>(usec) * 1000;
+}
+
+bool PulseAudioOut::Rewrite(const RewriteFunction& rewrite) {
+  pa_threaded_mainloop_lock(loop_);
+  // A fresh report, so that the frame heard now is not guessed from one
+  // that is a tenth of a second old.
+  TimingUpdate();
+  pa_usec_t usec = 0;
+  const bool timed = pa_stream_get_time(stream_, &usec) >= 0;
+  if (timed) {
+    const auto heard = static_cast<std::int64_t>(usec * sampleRate_ / PA_USEC_PER_SEC);
+    rewritten_.clear();
+    rewrite(heard, rewritten_);
+    if (!rewritten_.empty()) {
+      // Written in place of the frames that end where the stream's end is:
+      // a seek back from the end keeps the server's count of what it asked
+      // for and the client's the same.
+      const std::size_t bytes = rewritten_.size() * sizeof(float);
+      pa_stream_write(stream_, rewritten_.data(), bytes, nullptr, -static_cast<std::int64_t>(bytes),
+                      PA_SEEK_RELATIVE);
+    }
+  }
+  pa_threaded_mainloop_unlock(loop_);
+  return timed;
 }
 
 void PulseAudioOut::ContextNotify(pa_context*, void* self) {

@@ -7,10 +7,7 @@ namespace vandu {
 
 namespace {
 
-constexpr std::int64_t kMatchFrom = 100;     // past the first block, where the note may start
-constexpr std::int64_t kMatchTo = 960;       // 20 ms
-constexpr std::int64_t kSearchFrames = 288;  // 6 ms either side
-constexpr float kSoundingLevel = 1e-3f;      // -60 dBFS
+constexpr float kSoundingLevel = 1e-3f;  // -60 dBFS
 constexpr std::int64_t kZeroRun = 16;
 // A sample step this large against the loudest sample around it: the piano
 // never moves that fast (its steepest attack in the game's tunes is under a
@@ -27,48 +24,189 @@ std::int64_t FirstSound(const std::vector<float>& samples, std::int64_t from) {
   return -1;
 }
 
+std::vector<TuneMoment> TuneMomentsOf(const std::vector<SentMessage>& sent) {
+  std::vector<TuneMoment> moments;
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    if (i == 0 || sent[i].sentNs != sent[i - 1].sentNs) {
+      const double ns = static_cast<double>(sent[i].sentNs - sent.front().sentNs);
+      moments.push_back({ns * kRecordRate / 1e9, {}});
+    }
+    moments.back().messages.push_back(sent[i].packed);
+  }
+  return moments;
+}
+
 namespace {
 
-// The shift of `recording` against `ideal` at `idealAt` that matches best,
-// searched around `guess`.
-std::int64_t BestShift(const std::vector<float>& recording, const std::vector<float>& ideal,
-                       std::int64_t idealAt, std::int64_t guess) {
-  double best = -1;
-  std::int64_t bestShift = guess;
-  for (std::int64_t shift = guess - kSearchFrames; shift <= guess + kSearchFrames; ++shift) {
-    const std::int64_t at = idealAt + shift;
-    if (at + kMatchFrom < 0 || at + kMatchTo > static_cast<std::int64_t>(recording.size()))
-      continue;
-    if (idealAt + kMatchTo > static_cast<std::int64_t>(ideal.size())) break;
-    double error = 0;
-    for (std::int64_t j = kMatchFrom; j < kMatchTo; ++j) {
-      const double d = double{recording[at + j]} - ideal[idealAt + j];
-      error += d * d;
+constexpr std::int64_t kBlock = kSynthBlockFrames;
+// The render starts its tune this far into the synthesizer's life.
+constexpr std::int64_t kLeadBlocks = 150;
+// The first note is looked for this far either side of the first sound.
+constexpr std::int64_t kFirstSearchFrames = 288;
+// How far from its place a later note is looked for: a message the game
+// sends late lands late, but at most by its stamp's window (20 ms).
+constexpr std::int64_t kEarlyBlocks = 4;
+constexpr std::int64_t kLateBlocks = 16;
+constexpr std::int64_t kNoteOffBlocks = 4;
+constexpr std::int64_t kAfterFrames = 960;  // 20 ms of the note compared
+constexpr double kFoundShare = 0.02;
+constexpr double kAloneShare = 0.2;
+constexpr double kApartShare = 0.25;
+
+bool NoteOn(std::uint32_t packed) {
+  return (packed & 0xF0) == 0x90 && (packed >> 16 & 0x7F) != 0;
+}
+
+// The tune's messages placed on blocks, moment by moment, against the
+// recording: its frame of a render frame is that frame plus `shift`.
+struct Placing {
+  const std::vector<float>& recording;
+  const std::vector<TuneMoment>& moments;
+  const std::filesystem::path& soundfont;
+  std::vector<std::int64_t> on, off;  // each moment's blocks for its note-ons and the rest
+  std::int64_t shift = 0;
+
+  // What a render of the moments up to `last`, placed so, leaves of the
+  // recording from render frame `from` to `to`.
+  double Mismatch(std::size_t last, std::int64_t from, std::int64_t to) const {
+    std::vector<BlockMessage> messages;
+    for (std::size_t g = 0; g <= last; ++g) {
+      for (const std::uint32_t m : moments[g].messages)
+        messages.push_back({NoteOn(m) ? on[g] : off[g], m});
     }
-    if (best < 0 || error < best) {
-      best = error;
+    return Residual(BlockRender(soundfont, messages, to / kBlock + 1), from, to);
+  }
+  double Residual(const std::vector<float>& render, std::int64_t from, std::int64_t to) const {
+    double sum = 0;
+    for (std::int64_t j = from; j < to; ++j) {
+      const double d = double{recording[j + shift]} - render[j];
+      sum += d * d;
+    }
+    return sum;
+  }
+  double Energy(std::int64_t from, std::int64_t to) const {
+    double sum = 0;
+    for (std::int64_t j = from; j < to; ++j)
+      sum += double{recording[j + shift]} * recording[j + shift];
+    return sum;
+  }
+  bool Inside(std::int64_t from, std::int64_t to) const {
+    return from + shift >= 0 && to + shift <= static_cast<std::int64_t>(recording.size());
+  }
+};
+
+// The first note: the render's attack slid along the recording around
+// its first sound.
+NoteOnset FirstFind(Placing& p, std::int64_t heard) {
+  p.on[0] = p.off[0] = kLeadBlocks;
+  const std::int64_t from = kLeadBlocks * kBlock, to = from + kAfterFrames;
+  std::vector<BlockMessage> messages;
+  for (const std::uint32_t m : p.moments[0].messages) messages.push_back({kLeadBlocks, m});
+  const std::vector<float> render = BlockRender(p.soundfont, messages, to / kBlock + 1);
+  const std::int64_t rendered = FirstSound(render, 0);
+  double best = -1;
+  std::int64_t bestShift = 0;
+  for (std::int64_t shift = heard - rendered - kFirstSearchFrames;
+       shift <= heard - rendered + kFirstSearchFrames; ++shift) {
+    p.shift = shift;
+    if (!p.Inside(from, to)) continue;
+    const double r = p.Residual(render, from, to);
+    if (best < 0 || r < best) {
+      best = r;
       bestShift = shift;
     }
   }
-  return bestShift;
+  p.shift = bestShift;
+  NoteOnset onset;
+  onset.frame = from + bestShift;
+  onset.mismatch = p.Inside(from, to) ? best / p.Energy(from, to) : 1;
+  onset.found = best >= 0 && onset.mismatch <= kFoundShare;
+  return onset;
+}
+
+// A later note-on moment: its note-ons and note-offs each moved by whole
+// blocks around the block its place falls in.
+NoteOnset LaterFind(Placing& p, std::size_t g) {
+  const double apart = p.moments[g].frame - p.moments[0].frame;
+  const std::int64_t nominal = p.on[0] + static_cast<std::int64_t>(std::floor(apart / kBlock));
+  const std::int64_t lo = nominal - kEarlyBlocks, hi = nominal + kLateBlocks;
+  const std::int64_t from = lo * kBlock, to = hi * kBlock + kAfterFrames;
+  NoteOnset onset;
+  if (!p.Inside(from, to)) return onset;
+  const auto score = [&](std::int64_t on, std::int64_t off) {
+    p.on[g] = on;
+    p.off[g] = off;
+    return p.Mismatch(g, from, to);
+  };
+  // The note-ons with their note-offs, then the note-offs apart, then the
+  // note-ons again with the note-offs where they were found.
+  std::vector<double> together;
+  for (std::int64_t on = lo; on <= hi; ++on) together.push_back(score(on, on));
+  std::int64_t on = lo + (std::min_element(together.begin(), together.end()) - together.begin());
+  double best = together[static_cast<std::size_t>(on - lo)];
+  std::int64_t off = on;
+  // Moves `at` over `first` to `last` wherever `placed` leaves less.
+  const auto improve = [&best](std::int64_t first, std::int64_t last, std::int64_t& at,
+                               const auto& placed) {
+    for (std::int64_t n = first; n <= last; ++n) {
+      if (n == at) continue;
+      const double r = placed(n);
+      if (r < best) {
+        best = r;
+        at = n;
+      }
+    }
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    improve(on - kNoteOffBlocks, on + kNoteOffBlocks, off,
+            [&](std::int64_t o) { return score(on, o); });
+    if (off == on) break;
+    const std::int64_t was = on;
+    improve(lo, hi, on, [&](std::int64_t n) { return score(n, off); });
+    if (on == was) break;
+  }
+  // A tail moved by a block changes little: the note-offs count as apart
+  // only when that explains far more of the sound.
+  const auto first = std::min_element(together.begin(), together.end());
+  if (off != on && best > kApartShare * *first) {
+    on = off = lo + (first - together.begin());
+    best = *first;
+  }
+  p.on[g] = on;
+  p.off[g] = off;
+  double otherBlock = -1;
+  for (std::int64_t n = lo; n <= hi; ++n) {
+    if (n != on && (otherBlock < 0 || together[n - lo] < otherBlock)) otherBlock = together[n - lo];
+  }
+  onset.frame = on * kBlock + p.shift;
+  onset.noteOffBlocks = static_cast<int>(off - on);
+  onset.errorMs = (static_cast<double>((on - p.on[0]) * kBlock) - apart) * 1000 / kRecordRate;
+  onset.mismatch = best / p.Energy(from, to);
+  onset.found = onset.mismatch <= kFoundShare && best <= kAloneShare * otherBlock;
+  return onset;
 }
 
 }  // namespace
 
-std::vector<double> NoteShifts(const std::vector<float>& recording, std::int64_t from,
-                               const std::vector<float>& ideal,
-                               const std::vector<std::int64_t>& idealStarts,
-                               std::int64_t* firstSound) {
+std::vector<NoteOnset> NoteOnsetsFind(const std::vector<float>& recording, std::int64_t from,
+                                      const std::vector<TuneMoment>& moments,
+                                      const std::filesystem::path& soundfont) {
   const std::int64_t heard = FirstSound(recording, from);
-  const std::int64_t rendered = FirstSound(ideal, 0);
-  if (firstSound) *firstSound = heard;
-  if (heard < 0 || rendered < 0 || idealStarts.empty()) return {};
-  const std::int64_t first = BestShift(recording, ideal, idealStarts[0], heard - rendered);
-  std::vector<double> shifts;
-  for (const std::int64_t start : idealStarts) {
-    shifts.push_back(static_cast<double>(BestShift(recording, ideal, start, first) - first));
+  if (heard < 0 || moments.empty()) return {};
+  Placing p{recording, moments, soundfont, std::vector<std::int64_t>(moments.size()),
+            std::vector<std::int64_t>(moments.size())};
+  std::vector<NoteOnset> onsets{FirstFind(p, heard)};
+  for (std::size_t g = 1; g < moments.size(); ++g) {
+    const double after = moments[g].frame - moments[0].frame;
+    const std::vector<std::uint32_t>& m = moments[g].messages;
+    if (std::none_of(m.begin(), m.end(), NoteOn)) {
+      // Note-offs alone: left where they were sent.
+      p.on[g] = p.off[g] = p.on[0] + static_cast<std::int64_t>(std::ceil(after / kBlock));
+      continue;
+    }
+    onsets.push_back(LaterFind(p, g));
   }
-  return shifts;
+  return onsets;
 }
 
 Dropouts DropoutsFind(const std::vector<float>& samples, std::int64_t from) {

@@ -5,23 +5,57 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
+
+#include "tests/synth/offline_synth.h"
 
 namespace vandu {
 
 inline constexpr double kRecordRate = 48000;
+// One block of the synthesizer: the least a moved note can be seen off by.
+inline constexpr double kBlockMs = kSynthBlockFrames * 1000 / kRecordRate;
 
-// How far each note of a tune stands from where the synthesizer's own
-// offline render of the same tune (`ideal`) puts it, in frames, the first
-// note's distance taken off. Each note is found where the first 20 ms after
-// its place in the render match the recording best, within 6 ms either side
-// of where the first note's match puts it; the render's place of note k is
-// `idealStarts[k]`. The recording's tune is the first sound louder than
-// -60 dBFS from `from` on. Empty when there is no such sound.
-std::vector<double> NoteShifts(const std::vector<float>& recording, std::int64_t from,
-                               const std::vector<float>& ideal,
-                               const std::vector<std::int64_t>& idealStarts,
-                               std::int64_t* firstSound = nullptr);
+// One moment of a tune: the messages the game sends at once (a note's
+// note-off and the next note's note-on), `frame` frames after the first.
+struct TuneMoment {
+  double frame = 0;
+  std::vector<std::uint32_t> messages;
+};
+// The moments of the messages an offline render sent, in order.
+std::vector<TuneMoment> TuneMomentsOf(const std::vector<SentMessage>& sent);
+
+// Where one note of a tune began in a recording.
+struct NoteOnset {
+  // Whether a render with the note at `frame` (and the notes before it
+  // where they were found) explains the sound around it: it leaves at most
+  // 2 % of its energy, and a fifth of what the note one block off leaves.
+  // When not (a dropout, a sound the synthesizer did not make), the figures
+  // below are the best guess, not a measurement.
+  bool found = false;
+  std::int64_t frame = -1;  // the recording's frame where the note began
+  // The note's distance from its place relative to the tune's first note.
+  // FluidSynth starts each note on its 64-frame block, so a note placed
+  // where it was sent stands less than one block (1.33 ms) either side; one
+  // a block or more off was moved (by more than its error less a block).
+  double errorMs = 0;
+  // Where the note-offs sent with the note were applied, in blocks after
+  // the note itself (0: together, as they were sent).
+  int noteOffBlocks = 0;
+  double mismatch = 0;  // the energy the render leaves, against the sound's
+};
+
+// Finds each note-on of `moments` in a recording made of the synthesizer's
+// blocks: the first from the first sound louder than -60 dBFS after `from`,
+// each later one where a render of the tune up to it, with its messages
+// moved by whole blocks (up to 4 early, 16 late; its note-offs apart from
+// its note-ons by up to 4), matches the recording best. The render carries
+// the neighbourhood the recording has, a note-off applied late included, so
+// a moved note is told from a moved tail. One entry per moment with a
+// note-on; empty when nothing sounds.
+std::vector<NoteOnset> NoteOnsetsFind(const std::vector<float>& recording, std::int64_t from,
+                                      const std::vector<TuneMoment>& moments,
+                                      const std::filesystem::path& soundfont);
 
 // The first frame from `from` on louder than -60 dBFS; -1 when none is.
 std::int64_t FirstSound(const std::vector<float>& samples, std::int64_t from);

@@ -1,10 +1,14 @@
 // The recording checks on the synthesizer's own offline renders, whose
-// notes start where they were sent: the onsets found stand where the notes
-// were placed, a clean render shows no dropout, and a gap or a skip cut
-// into a sounding note is found.
+// notes start where they were sent: each onset is found on the frame it
+// began, a note sent late is seen moved and a note-off sent late is not, a
+// clean render shows no dropout, and a gap or a skip cut into a sounding
+// note is found.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string>
 
 #include "app/frmvandu.h"
 #include "tests/sound/recording.h"
@@ -45,35 +49,121 @@ class Recording : public ::testing::Test {
   std::filesystem::path soundfont_;
 };
 
-TEST_F(Recording, ATunePlayedLaterStandsWhereItsRenderDoes) {
-  struct Case {
-    std::string_view tune;
-    int times, notes, apartMs;
+// How a tune was played: from `startMs` on, with the note-offs and the
+// note-ons of one moment sent later than the tune has them. A message the
+// game's thread sends late is placed late (the offline device's lead is one
+// 256-frame buffer); 1'333'334 ns is one block of the synthesizer.
+struct Played {
+  const char* what;
+  std::string_view tune;
+  int times;
+  int startMs;
+  std::size_t moment;  // counted over the moments with a note-on, the first 0
+  std::int64_t offLateNs, onLateNs;
+  int noteOffBlocks;  // what the check is to find for that note
+};
+
+void PrintTo(const Played& played, std::ostream* out) {
+  *out << played.what;
+}
+
+class RecordingPlayed : public Recording, public ::testing::WithParamInterface<Played> {};
+
+// The block FluidSynth starts a message on that the offline device places
+// at the frame of `ns` plus its lead.
+std::int64_t BlockFrameAt(std::int64_t ns) {
+  const std::int64_t frame = FrameAt(ns + kOfflineLatencyNs);
+  return (frame + kSynthBlockFrames - 1) / kSynthBlockFrames * kSynthBlockFrames;
+}
+
+TEST_P(RecordingPlayed, EachNoteIsFoundOnTheFrameItBegan) {
+  const Played& c = GetParam();
+  OfflineSynth sent(soundfont_);
+  sent.AdvanceTo(std::int64_t{c.startMs} * 1'000'000);
+  for (int i = 0; i < c.times; ++i) sent.TunePlay(c.tune, 0);
+  const std::vector<TuneMoment> moments = TuneMomentsOf(sent.Sent());
+
+  // The same messages again, one moment's moved, into the synthesizer.
+  struct Message {
+    std::int64_t ns;
+    std::uint32_t packed;
   };
-  const Case cases[] = {
-      {kTuneSnakePlaced, 6, 6, 62}, {kTuneStart, 1, 12, 62}, {kTuneSnakeEnters, 1, 4, 125}};
-  for (const Case& c : cases) {
-    const std::vector<float> ideal = Render(c.tune, c.times);
-    // 100 ms later: 75 whole blocks of the synthesizer, every note moved alike.
-    std::int64_t first = -1;
-    const std::vector<double> shifts =
-        NoteShifts(Render(c.tune, c.times, 300), 0, ideal, Places(c.notes, c.apartMs), &first);
-    ASSERT_EQ(shifts.size(), static_cast<std::size_t>(c.notes)) << c.tune;
-    for (int k = 0; k < c.notes; ++k) EXPECT_EQ(shifts[k], 0) << c.tune << " note " << k;
-    EXPECT_NEAR(static_cast<double>(first - FirstSound(ideal, 0)), 4800, 0) << c.tune;
+  std::vector<Message> messages;
+  std::vector<std::int64_t> expected;  // each note-on moment's first frame
+  std::size_t withNoteOn = 0;
+  for (std::size_t i = 0; i < sent.Sent().size(); ++i) {
+    const SentMessage& m = sent.Sent()[i];
+    const bool on = (m.packed & 0xF0) == 0x90;
+    const bool moved = withNoteOn == c.moment;
+    messages.push_back({m.sentNs + (moved ? (on ? c.onLateNs : c.offLateNs) : 0), m.packed});
+    if (on) {
+      expected.push_back(BlockFrameAt(messages.back().ns));
+      ++withNoteOn;
+    }
+  }
+  std::stable_sort(messages.begin(), messages.end(),
+                   [](const Message& a, const Message& b) { return a.ns < b.ns; });
+  OfflineSynth played(soundfont_);
+  MidiHandle handle = 0;
+  ASSERT_EQ(played.Synth().midiOutOpen(&handle, kMidiMapper, 0, 0, 0), kMidiNoError);
+  for (const Message& m : messages) {
+    played.AdvanceTo(m.ns);
+    played.Synth().midiOutShortMsg(handle, m.packed);
+  }
+  played.AdvanceTo(played.NowNs() + 1'000'000'000);
+
+  const std::vector<NoteOnset> onsets =
+      NoteOnsetsFind(Left(played.Samples()), 0, moments, soundfont_);
+  ASSERT_EQ(onsets.size(), expected.size()) << c.what;
+  const double moveMs = static_cast<double>(c.onLateNs) / 1e6;
+  for (std::size_t k = 0; k < onsets.size(); ++k) {
+    SCOPED_TRACE(std::string(c.what) + ", note " + std::to_string(k));
+    EXPECT_TRUE(onsets[k].found) << "mismatch " << onsets[k].mismatch;
+    EXPECT_EQ(onsets[k].frame, expected[k]);
+    const bool moved = k == c.moment && k > 0;
+    EXPECT_EQ(onsets[k].noteOffBlocks, moved ? c.noteOffBlocks : 0);
+    // Placed as sent: less than one block either side; moved: by its move
+    // give or take that block.
+    EXPECT_LT(std::abs(onsets[k].errorMs - (moved ? moveMs : 0)), kBlockMs);
   }
 }
 
-TEST_F(Recording, NotesThatComeLateAreSeenLate) {
-  // The fanfare, its second half three blocks (4 ms) later than the first.
-  const std::vector<float> onTime = Render(kTuneStart);
-  const std::vector<float> late = Render(kTuneStart, 1, 204);
-  const std::vector<std::int64_t> places = Places(12, 62);
-  std::vector<float> spliced(onTime.begin(), onTime.begin() + places[6] - 200);
-  spliced.insert(spliced.end(), late.begin() + places[6] - 200, late.end());
-  const std::vector<double> shifts = NoteShifts(spliced, 0, onTime, places);
-  ASSERT_EQ(shifts.size(), 12U);
-  for (int k = 0; k < 12; ++k) EXPECT_EQ(shifts[k], k < 6 ? 0 : 192) << k;
+INSTANTIATE_TEST_SUITE_P(
+    Tunes, RecordingPlayed,
+    ::testing::Values(
+        Played{"the entry notes as sent", kTuneSnakePlaced, 6, 300, 0, 0, 0, 0},
+        Played{"the fanfare as sent", kTuneStart, 1, 271, 0, 0, 0, 0},
+        Played{"a phrase of 125 ms notes as sent", kTuneSnakeEnters, 1, 200, 0, 0, 0, 0},
+        // The game's thread woke late: a note and the note-off before it.
+        Played{"an entry note three blocks late", kTuneSnakePlaced, 6, 200, 3, 4'000'000, 4'000'000,
+               0},
+        Played{"a fanfare note three blocks late", kTuneStart, 1, 200, 5, 4'000'000, 4'000'000, 0},
+        // A tail that ends one block later moves no note.
+        Played{"a fanfare note-off one block late", kTuneStart, 1, 200, 4, 1'333'334, 0, 1},
+        // A callback between the two messages: the note-on alone late.
+        Played{"an entry note one block after its note-off", kTuneSnakePlaced, 6, 200, 2, 0,
+               1'333'334, -1}),
+    [](const ::testing::TestParamInfo<Played>& info) {
+      std::string name;
+      for (const char* c = info.param.what; *c; ++c) name += std::isalnum(*c) ? *c : '_';
+      return name;
+    });
+
+TEST_F(Recording, ANoteCutByAGapIsNotPlacedAnywhere) {
+  // The fanfare with three blocks of silence 3 ms into its fifth note: no
+  // render with that note anywhere explains it, and the notes before and
+  // after are found all the same.
+  OfflineSynth sent(soundfont_);
+  sent.AdvanceTo(200'000'000);
+  sent.TunePlay(kTuneStart, 0);
+  sent.AdvanceTo(sent.NowNs() + 1'000'000'000);
+  std::vector<float> gap = Left(sent.Samples());
+  const std::int64_t inside = BlockFrameAt(200'000'000 + 4 * 62'000'000) + 144;
+  std::fill(gap.begin() + inside, gap.begin() + inside + 189, 0.0f);
+  const std::vector<NoteOnset> onsets =
+      NoteOnsetsFind(gap, 0, TuneMomentsOf(sent.Sent()), soundfont_);
+  ASSERT_EQ(onsets.size(), 12U);
+  for (std::size_t k = 0; k < onsets.size(); ++k) EXPECT_EQ(onsets[k].found, k != 4) << k;
 }
 
 TEST_F(Recording, CleanRendersShowNoDropout) {

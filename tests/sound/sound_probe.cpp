@@ -10,12 +10,15 @@
 //
 //   sound_probe SOURCE DIR KEY_MS PROGRAM [ARGS...]
 //   sound_probe --clicks SOURCE DIR CLICK_TRACK
+//   sound_probe --check DIR
 //
 // The second form records the reference instead: CLICK_TRACK playing five
 // seconds of clicks 62 ms apart, and how far each stands from its place.
-// SOURCE is the monitor to record (PULSE_SERVER or PULSE_RUNTIME_PATH names
-// the server); DIR receives recording.f32 (48 kHz stereo floats),
-// sink-inputs.txt and figures.txt. Prints one line of figures; exits 0 when
+// The third checks the notes of a recording kept in DIR again (into
+// DIR/onsets.txt). SOURCE is the monitor to record (PULSE_SERVER or
+// PULSE_RUNTIME_PATH names the server); DIR receives recording.wav (48 kHz
+// stereo floats), sink-inputs.txt and figures.txt, each note's onset among
+// them. Prints one line of figures; exits 0 when
 // every check holds, 1 when one fails, 2 when the run could not be made.
 // clang-format off
 #include <X11/Xlib.h>
@@ -51,7 +54,6 @@ namespace {
 
 constexpr std::int64_t kMs = 1'000'000;
 constexpr int kChunkFrames = 240;  // 5 ms reads
-constexpr double kNoteMs = 62;
 constexpr int kEntryNotes = 6;
 constexpr int kFanfareNotes = 12;
 constexpr double kOnsetToleranceMs = 1.5;
@@ -234,41 +236,137 @@ std::string PropertyOf(const std::string& listing, const std::string& key) {
   }
 }
 
-struct Errors {
-  std::vector<double> ms;  // each later note's distance from its place
-  double worst = 0;
-};
-
-// The tune played `times` times as the game plays it, rendered offline on
-// the system's soundfont from 200 ms on, and where its notes were sent to
-// sound.
-struct Ideal {
-  std::vector<float> left;
-  std::vector<std::int64_t> places;
-};
-Ideal IdealOf(std::string_view tune, int times, int notes) {
+// The tune played `times` times as the game plays it, rendered offline:
+// its moments, as the check looks for them.
+std::vector<TuneMoment> MomentsOf(std::string_view tune, int times) {
   OfflineSynth synth(SystemSoundfont());
   synth.AdvanceTo(200 * kMs);
   for (int i = 0; i < times; ++i) synth.TunePlay(tune, 0);
-  synth.AdvanceTo(synth.NowNs() + 1000 * kMs);
-  Ideal ideal;
-  for (std::size_t i = 0; i < synth.Samples().size(); i += 2)
-    ideal.left.push_back(synth.Samples()[i]);
-  for (int k = 0; k < notes; ++k)
-    ideal.places.push_back(
-        FrameAt(200 * kMs + kOfflineLatencyNs + static_cast<std::int64_t>(k * kNoteMs) * kMs));
-  return ideal;
+  return TuneMomentsOf(synth.Sent());
 }
 
-// Each later note's distance from its place, in ms.
-Errors PlaceErrors(const std::vector<double>& shifts) {
-  Errors e;
-  for (std::size_t k = 1; k < shifts.size(); ++k) {
-    const double ms = shifts[k] * 1000 / kRecordRate;
-    e.ms.push_back(ms);
-    e.worst = std::max(e.worst, std::abs(ms));
+// One tune's notes in a recording.
+struct TuneHeard {
+  std::vector<NoteOnset> onsets;
+  std::vector<double> ms;  // each later note's distance from its place
+  double worst = 0;
+  int moved = 0;     // notes found a block or more off their places
+  int unplaced = 0;  // notes the check could not place
+  int offApart = 0;  // notes whose note-offs were applied in another block
+};
+
+TuneHeard TuneHear(const std::vector<float>& left, std::int64_t from, std::string_view tune,
+                   int times, int notes) {
+  TuneHeard heard;
+  heard.onsets = NoteOnsetsFind(left, from, MomentsOf(tune, times), SystemSoundfont());
+  if (heard.onsets.size() != static_cast<std::size_t>(notes)) {
+    heard.onsets.clear();
+    return heard;
   }
-  return e;
+  for (std::size_t k = 0; k < heard.onsets.size(); ++k) {
+    const NoteOnset& n = heard.onsets[k];
+    if (!n.found) ++heard.unplaced;
+    if (n.found && std::abs(n.errorMs) > kBlockMs - 1e-6) ++heard.moved;
+    if (n.found && n.noteOffBlocks != 0) ++heard.offApart;
+    if (k == 0) continue;
+    heard.ms.push_back(n.errorMs);
+    if (n.found) heard.worst = std::max(heard.worst, std::abs(n.errorMs));
+  }
+  return heard;
+}
+
+// What the onsets say, for the figures file: one line a note.
+void OnsetsWrite(std::ostream& out, const char* name, const TuneHeard& heard) {
+  for (std::size_t k = 0; k < heard.onsets.size(); ++k) {
+    const NoteOnset& n = heard.onsets[k];
+    out << name << " note " << k << " frame " << n.frame << " error_ms " << n.errorMs
+        << " note_off_blocks " << n.noteOffBlocks << " mismatch " << n.mismatch
+        << (n.found ? " found" : " NOT_PLACED") << '\n';
+  }
+}
+
+// Both tunes' onsets: the entry notes from the recording's start, the
+// fanfare from the key on.
+struct Heard {
+  TuneHeard entry, fanfare;
+};
+Heard OnsetsHear(const std::vector<float>& left, double keyFrame) {
+  return {TuneHear(left, 0, kTuneSnakePlaced, kEntryNotes, kEntryNotes),
+          TuneHear(left, static_cast<std::int64_t>(keyFrame), kTuneStart, 1, kFanfareNotes)};
+}
+
+void OnsetFailures(const TuneHeard& heard, const std::string& what,
+                   std::vector<std::string>& failures) {
+  if (heard.worst > kOnsetToleranceMs) failures.push_back("a" + what + " note off its place");
+  if (heard.unplaced > 0) failures.push_back("a" + what + " note the check could not place");
+}
+
+// The later notes' errors on one line, then each note's figures.
+void ErrorsWrite(std::ostream& out, const Heard& h) {
+  out << "errors_ms";
+  for (double e : h.entry.ms) out << ' ' << e;
+  for (double e : h.fanfare.ms) out << ' ' << e;
+  out << '\n';
+  OnsetsWrite(out, "entry", h.entry);
+  OnsetsWrite(out, "fanfare", h.fanfare);
+}
+
+std::string OnsetFigures(const Heard& h) {
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "entry_worst_ms=%.3f fanfare_worst_ms=%.3f moved_notes=%d unplaced_notes=%d "
+                "note_offs_apart=%d",
+                h.entry.worst, h.fanfare.worst, h.entry.moved + h.fanfare.moved,
+                h.entry.unplaced + h.fanfare.unplaced, h.entry.offApart + h.fanfare.offApart);
+  return line;
+}
+
+// The recording as a WAV file of 32-bit floats, for listening and for
+// checking again.
+void WavWrite(const std::string& path, const std::vector<float>& stereo) {
+  const auto bytes = static_cast<std::uint32_t>(stereo.size() * sizeof(float));
+  const auto rate = static_cast<std::uint32_t>(kRecordRate);
+  std::ofstream out(path, std::ios::binary);
+  const auto put32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  const auto put16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4);
+  put32(36 + bytes);
+  out.write("WAVEfmt ", 8);
+  put32(16);
+  put16(3);  // IEEE float
+  put16(2);
+  put32(rate);
+  put32(rate * 8);
+  put16(8);
+  put16(32);
+  out.write("data", 4);
+  put32(bytes);
+  out.write(reinterpret_cast<const char*>(stereo.data()), bytes);
+}
+
+// The samples of a WAV file of 32-bit floats; empty when it has none.
+std::vector<float> WavRead(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char riff[12];
+  if (!in.read(riff, 12) || std::memcmp(riff, "RIFF", 4) != 0) return {};
+  char id[4];
+  std::uint32_t size = 0;
+  while (in.read(id, 4) && in.read(reinterpret_cast<char*>(&size), 4)) {
+    if (std::memcmp(id, "data", 4) != 0) {
+      in.seekg(size + (size & 1), std::ios::cur);
+      continue;
+    }
+    std::vector<float> samples(size / sizeof(float));
+    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(size));
+    return samples;
+  }
+  return {};
+}
+
+std::vector<float> Left(const std::vector<float>& stereo) {
+  std::vector<float> left;
+  for (std::size_t i = 0; i + 1 < stereo.size(); i += 2) left.push_back(stereo[i]);
+  return left;
 }
 
 }  // namespace
@@ -320,6 +418,34 @@ int ClicksCheck(const char* source, const std::string& dir, const char* clickTra
   return status == 0 && clicks.size() > 70 ? 0 : 1;
 }
 
+// Checks the onsets of a recording kept in DIR again, as the figures file
+// beside it says where the key was; writes DIR/onsets.txt.
+int OnsetsCheckAgain(const std::string& dir) {
+  const std::vector<float> stereo = WavRead(dir + "/recording.wav");
+  double keyFrame = -1;
+  std::ifstream in(dir + "/figures.txt");
+  for (std::string word; in >> word;) {
+    if (word == "key_frame") in >> keyFrame;
+  }
+  if (stereo.empty() || keyFrame < 0) {
+    std::fprintf(stderr, "sound_probe: no recording.wav and key_frame in %s\n", dir.c_str());
+    return 2;
+  }
+  const Heard heard = OnsetsHear(Left(stereo), keyFrame);
+  std::vector<std::string> failures;
+  OnsetFailures(heard.entry, "n entry", failures);
+  OnsetFailures(heard.fanfare, " fanfare", failures);
+  if (heard.entry.onsets.empty() || heard.fanfare.onsets.empty())
+    failures.push_back("a tune missing");
+  const std::string line = OnsetFigures(heard);
+  std::printf("%s\n", line.c_str());
+  std::ofstream out(dir + "/onsets.txt");
+  out << line << '\n';
+  ErrorsWrite(out, heard);
+  for (const std::string& f : failures) std::printf("FAIL: %s\n", f.c_str());
+  return failures.empty() ? 0 : 1;
+}
+
 }  // namespace
 }  // namespace vandu
 
@@ -327,6 +453,7 @@ int main(int argc, char** argv) {
   using namespace vandu;
   if (argc == 5 && std::strcmp(argv[1], "--clicks") == 0)
     return ClicksCheck(argv[2], argv[3], argv[4]);
+  if (argc == 3 && std::strcmp(argv[1], "--check") == 0) return OnsetsCheckAgain(argv[2]);
   if (argc < 5) {
     std::fprintf(stderr, "usage: sound_probe SOURCE DIR KEY_MS PROGRAM [ARGS...]\n");
     return 2;
@@ -394,50 +521,37 @@ int main(int argc, char** argv) {
   silence.Stop();
 
   const std::vector<float>& stereo = recorder.Samples();
-  std::ofstream(dir + "/recording.f32", std::ios::binary)
-      .write(reinterpret_cast<const char*>(stereo.data()),
-             static_cast<std::streamsize>(stereo.size() * sizeof(float)));
+  WavWrite(dir + "/recording.wav", stereo);
   std::ofstream(dir + "/sink-inputs.txt") << inputs;
   std::ofstream(dir + "/sinks.txt") << sinks;
   recorder.StampsWrite(dir + "/stamps.txt");
-  std::vector<float> left, right;
-  for (std::size_t i = 0; i + 1 < stereo.size(); i += 2) {
-    left.push_back(stereo[i]);
-    right.push_back(stereo[i + 1]);
-  }
+  const std::vector<float> left = Left(stereo);
+  std::vector<float> right;
+  for (std::size_t i = 1; i < stereo.size(); i += 2) right.push_back(stereo[i]);
 
   std::vector<std::string> failures;
   const double keyFrame = recorder.FrameAt(keyNs);
-  const Ideal entryIdeal = IdealOf(kTuneSnakePlaced, kEntryNotes, kEntryNotes);
-  const Ideal fanfareIdeal = IdealOf(kTuneStart, 1, kFanfareNotes);
-  std::int64_t entryFirst = -1, fanfareFirst = -1;
-  const std::vector<double> entryShifts =
-      NoteShifts(left, 0, entryIdeal.left, entryIdeal.places, &entryFirst);
-  const std::vector<double> fanfareShifts =
-      NoteShifts(left, static_cast<std::int64_t>(keyFrame), fanfareIdeal.left, fanfareIdeal.places,
-                 &fanfareFirst);
-  Errors entry, fanfare;
+  const Heard heard = OnsetsHear(left, keyFrame);
   double keyToFanfareMs = -1, sixthBeforeWindowMs = 0;
-  if (entryShifts.empty() || entryFirst > keyFrame) {
+  const std::vector<NoteOnset>& entry = heard.entry.onsets;
+  const std::vector<NoteOnset>& fanfare = heard.fanfare.onsets;
+  if (entry.empty() || entry[0].frame > keyFrame) {
     failures.push_back("no entry notes before the key");
   } else {
-    entry = PlaceErrors(entryShifts);
-    if (entry.worst > kOnsetToleranceMs) failures.push_back("an entry note off its place");
-    const double sixth =
-        static_cast<double>(entryFirst) + (entryShifts.back() + 5 * kNoteMs * kRecordRate / 1000);
-    sixthBeforeWindowMs = (static_cast<double>(mapNs) - recorder.NsAt(sixth)) / 1e6;
+    OnsetFailures(heard.entry, "n entry", failures);
+    sixthBeforeWindowMs =
+        (static_cast<double>(mapNs) - recorder.NsAt(static_cast<double>(entry.back().frame))) / 1e6;
     if (sixthBeforeWindowMs <= 0) failures.push_back("the window came before the sixth entry note");
   }
-  if (fanfareShifts.empty()) {
+  if (fanfare.empty()) {
     failures.push_back("no fanfare after the key");
   } else {
-    fanfare = PlaceErrors(fanfareShifts);
-    if (fanfare.worst > kOnsetToleranceMs) failures.push_back("a fanfare note off its place");
+    OnsetFailures(heard.fanfare, " fanfare", failures);
     keyToFanfareMs =
-        (recorder.NsAt(static_cast<double>(fanfareFirst)) - static_cast<double>(keyNs)) / 1e6;
+        (recorder.NsAt(static_cast<double>(fanfare[0].frame)) - static_cast<double>(keyNs)) / 1e6;
     if (keyLimitMs > 0 && keyToFanfareMs > keyLimitMs) failures.push_back("the fanfare came late");
   }
-  const std::int64_t firstSound = std::max<std::int64_t>(entryFirst, 0);
+  const std::int64_t firstSound = entry.empty() ? 0 : std::max<std::int64_t>(entry[0].frame, 0);
   Dropouts drops = DropoutsFind(left, firstSound);
   const Dropouts dropsRight = DropoutsFind(right, firstSound);
   drops.zeroRuns += dropsRight.zeroRuns;
@@ -457,21 +571,18 @@ int main(int argc, char** argv) {
 
   char line[512];
   std::snprintf(line, sizeof line,
-                "entry_worst_ms=%.3f fanfare_worst_ms=%.3f key_to_fanfare_ms=%.1f "
-                "window_after_sixth_ms=%.1f zero_runs=%lld discontinuities=%lld "
-                "after_end_peak=%.2g icon=%s role=%s",
-                entry.worst, fanfare.worst, keyToFanfareMs, sixthBeforeWindowMs,
+                "%s key_to_fanfare_ms=%.1f window_after_sixth_ms=%.1f zero_runs=%lld "
+                "discontinuities=%lld after_end_peak=%.2g icon=%s role=%s",
+                OnsetFigures(heard).c_str(), keyToFanfareMs, sixthBeforeWindowMs,
                 static_cast<long long>(drops.zeroRuns),
                 static_cast<long long>(drops.discontinuities), afterEnd, icon.c_str(),
                 role.c_str());
   std::printf("%s\n", line);
   std::ofstream figures(dir + "/figures.txt");
-  figures << line << "\nerrors_ms";
-  for (double e : entry.ms) figures << ' ' << e;
-  for (double e : fanfare.ms) figures << ' ' << e;
-  figures << '\n';
-  figures << "first_sounds " << entryFirst << ' ' << fanfareFirst << "\nkey_frame " << keyFrame
-          << " map_frame " << recorder.FrameAt(mapNs) << '\n';
+  figures << line << '\n';
+  ErrorsWrite(figures, heard);
+  figures << "key_frame " << keyFrame << " map_frame " << recorder.FrameAt(mapNs) << "\nkey_ns "
+          << keyNs << " map_ns " << mapNs << '\n';
   for (const std::string& f : failures) std::printf("FAIL: %s\n", f.c_str());
   return failures.empty() ? 0 : 1;
 }

@@ -46,6 +46,22 @@ class OfflineSynth {
                      [this](std::int64_t ns) { AdvanceTo(ns); }};
 };
 
+// FluidSynth applies every message at the start of one of its blocks of
+// this many frames.
+inline constexpr int kSynthBlockFrames = 64;
+
+// A message and the block (counted from the synthesizer's creation) it is
+// applied at.
+struct BlockMessage {
+  std::int64_t block;
+  std::uint32_t packed;
+};
+// The left channel of a new synthesizer on `soundfont` rendering `blocks`
+// blocks, each message applied at the start of its block: the sound of a
+// tune whose every message landed where `messages` says.
+std::vector<float> BlockRender(const std::filesystem::path& soundfont,
+                               std::vector<BlockMessage> messages, std::int64_t blocks);
+
 // The GM soundfont the system search finds (empty when none is installed).
 std::filesystem::path SystemSoundfont();
 
