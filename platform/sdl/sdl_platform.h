@@ -20,6 +20,7 @@
 #include "platform/common/uniform_random.h"
 #include "platform/platform.h"
 #include "platform/sdl/gamepads.h"
+#include "platform/sdl/quit_watch.h"
 #include "platform/sdl/renderer.h"
 
 namespace vandu {
@@ -142,6 +143,7 @@ class SdlPlatform final : public Platform, private QuestionScreen {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Renderer> painter_;
+  std::optional<EventPump> pump_;
   GameEvents* form_ = nullptr;
   std::int64_t createdNs_ = 0;
   bool exposed_ = true;
