@@ -27,6 +27,7 @@ MidiResult MidiOutPort::midiOutOpen(MidiHandle* handle, std::uint32_t deviceId,
   if (open_) return kMidiErrorAllocated;
   open_ = true;
   *handle = kPortHandle;
+  TuneOpened();
   return kMidiNoError;
 }
 

@@ -40,6 +40,8 @@ class MidiOutPort : public MidiApi {
   // when the output is not there.
   virtual bool Ready() { return Available(); }
   bool HandleOpen() const { return open_; }
+  // A tune has opened the output: the messages that follow are its own.
+  virtual void TuneOpened() {}
   // One message, unpacked, as it is sent; the backend stamps it.
   virtual void Deliver(MidiEvent event) = 0;
 

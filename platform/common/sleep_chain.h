@@ -2,6 +2,11 @@
 // drift: a wait that starts right where the previous one ended carries on
 // from that deadline, so the moments spent sending a note between two waits
 // never add up over a tune. A wait that starts later starts from now.
+//
+// Waits may end ahead of their deadlines (the synthesizer asks for its notes
+// a little before they are due, so that it can place them exactly): what is
+// done between such an early end and its deadline still belongs to the
+// deadline.
 #pragma once
 
 #include <algorithm>
@@ -17,6 +22,11 @@ class SleepChain {
   // `chainNs` for a clock whose waits end later than kChainNs after their deadline.
   explicit SleepChain(std::int64_t chainNs = kChainNs) : chainNs_(chainNs) {}
 
+  // From now on waits end `aheadNs` before their deadlines.
+  void AheadSet(std::int64_t aheadNs) { aheadNs_ = std::max<std::int64_t>(aheadNs, 0); }
+  // When the wait for `deadlineNs` ends.
+  std::int64_t WakeFor(std::int64_t deadlineNs) const { return deadlineNs - aheadNs_; }
+
   // The deadline of a wait of `ms` milliseconds asked for at `nowNs`.
   std::int64_t DeadlineFor(std::int64_t nowNs, int ms) {
     lastNs_ = MomentOf(nowNs) + std::int64_t{std::max(ms, 0)} * 1'000'000;
@@ -24,10 +34,11 @@ class SleepChain {
   }
 
   // When something done at `nowNs` belongs on the chain's timeline: at the
-  // last deadline when that passed less than the chain window ago (the wait
-  // ended late, and what follows it was meant for its deadline), else now.
+  // last deadline when now is between the end of its wait and the chain
+  // window after the deadline (the wait ended early or late, and what
+  // follows it was meant for its deadline), else now.
   std::int64_t MomentOf(std::int64_t nowNs) const {
-    const bool chained = lastNs_ >= 0 && nowNs >= lastNs_ && nowNs - lastNs_ < chainNs_;
+    const bool chained = lastNs_ >= 0 && nowNs >= lastNs_ - aheadNs_ && nowNs - lastNs_ < chainNs_;
     return chained ? lastNs_ : nowNs;
   }
 
@@ -42,6 +53,7 @@ class SleepChain {
 
  private:
   std::int64_t chainNs_;
+  std::int64_t aheadNs_ = 0;
   std::int64_t lastNs_ = -1;
 };
 

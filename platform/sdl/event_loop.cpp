@@ -1,10 +1,6 @@
 #include "platform/sdl/event_loop.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <poll.h>
-
-#include <ctime>
 
 #include "platform/common/precise_clock.h"
 #include "platform/sdl/quit_watch.h"
@@ -19,13 +15,6 @@ constexpr int kWaitEarlyMs = 2;
 
 }  // namespace
 
-int DisplayConnection(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return -1;
-  return ConnectionNumber(info.info.x11.display);
-}
-
 void EventLoop::WaitUntil(std::int64_t deadlineNs) {
   // Idle work (closing an audio output joins its thread) only with time to
   // spare before the tick.
@@ -33,18 +22,10 @@ void EventLoop::WaitUntil(std::int64_t deadlineNs) {
   // On X11 one wait to the nanosecond on the display's connection: nothing
   // else can bring an event (a gamepad needs SDL's own polling), and SDL's
   // wait counts whole milliseconds, so a precise deadline took two waits.
-  if (displayFd_ >= 0 && SDL_NumJoysticks() <= 0) {
-    if (platform_.PendingEventsHandle()) {
-      platform_.Paint();
-      return;
-    }
-    const std::int64_t left = deadlineNs - MonotonicNowNs();
-    if (left <= 0) return;
-    const timespec timeout{static_cast<time_t>(left / 1'000'000'000),
-                           static_cast<long>(left % 1'000'000'000)};
-    pollfd display{displayFd_, POLLIN, 0};
-    if (ppoll(&display, 1, &timeout, nullptr) > 0 && platform_.PendingEventsHandle()) {
-      platform_.Paint();
+  if (display_ && SDL_NumJoysticks() <= 0) {
+    // The loop has just handled the queue: only what came since wakes it.
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || DisplayWait(display_, deadlineNs)) {
+      if (platform_.PendingEventsHandle()) platform_.Paint();
     }
     return;
   }

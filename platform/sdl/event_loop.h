@@ -8,20 +8,17 @@
 
 #include "app/game_events.h"
 #include "platform/common/timer1_loop.h"
+#include "platform/sdl/quit_watch.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace vandu {
-
-// The X11 display connection the window's events come in on; -1 on another
-// window system.
-int DisplayConnection(SDL_Window* window);
 
 class EventLoop final : private LoopPlatform {
  public:
   // `tick` raises Timer1_Timer; Timer1 started when the window was created.
   EventLoop(SdlPlatform& platform, std::function<void()> tick)
       : platform_(platform),
-        displayFd_(DisplayConnection(platform.Window())),
+        display_(X11DisplayOf(platform.Window())),
         loop_(*this, platform.CreatedNs(), std::move(tick)) {}
 
   // Handles the waiting events, or else runs the tick if it is due, or else
@@ -37,7 +34,7 @@ class EventLoop final : private LoopPlatform {
   void WaitUntil(std::int64_t deadlineNs) override;
 
   SdlPlatform& platform_;
-  int displayFd_;  // the X11 connection, or -1
+  _XDisplay* display_;  // null on another window system
   Timer1Loop loop_;
 };
 

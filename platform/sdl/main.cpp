@@ -19,6 +19,8 @@ int main() {
   platform.IdleWorkSet([&synth] { synth->AudioIdleClose(); });
   platform.KeyPressedTellSet([&synth] { synth->KeyPressed(); });
   synth->StampSet([&platform] { return platform.MomentNow(); });
+  platform.WakeAheadSet([&synth] { return synth->SendAheadNs(); });
+  platform.SentTellSet([&synth] { synth->RewriteFinish(); });
   // Set-up's six notes are heard before the window appears.
   platform.BeforeShowSet([&synth] { synth->SoundedWait(); });
   vandu::frmvandu form(platform);

@@ -1,9 +1,12 @@
 #include "platform/sdl/quit_watch.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <array>
+#include <ctime>
 #include <limits>
 
 #include "platform/common/precise_clock.h"
@@ -15,8 +18,38 @@ namespace {
 // Short enough that a closed window ends the program without a noticeable
 // delay, long enough that a waiting tune costs next to no processor time.
 constexpr std::int64_t kSliceNs = 10'000'000;
+constexpr std::int64_t kLookAgainNs = 10'000'000;
 
 }  // namespace
+
+_XDisplay* X11DisplayOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return nullptr;
+  }
+  return info.info.x11.display;
+}
+
+bool DisplayWait(_XDisplay* display, std::int64_t deadlineNs) {
+  if (XEventsQueued(display, QueuedAlready) > 0) return true;
+  const std::int64_t left = deadlineNs - MonotonicNowNs();
+  if (left <= 0) return false;
+  const timespec timeout{static_cast<time_t>(left / 1'000'000'000),
+                         static_cast<long>(left % 1'000'000'000)};
+  pollfd connection{ConnectionNumber(display), POLLIN, 0};
+  return ppoll(&connection, 1, &timeout, nullptr) != 0;
+}
+
+void EventPump::Pump() {
+  const std::int64_t now = MonotonicNowNs();
+  if (display_ && now - lastNs_ < kLookAgainNs && XEventsQueued(display_, QueuedAlready) == 0) {
+    pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+    if (poll(&connection, 1, 0) == 0) return;
+  }
+  SDL_PumpEvents();
+  lastNs_ = now;
+}
 
 bool QuitRequested() {
   SDL_PumpEvents();
@@ -29,11 +62,20 @@ bool QuitRequested() {
                      [](const SDL_Event& e) { return e.window.event == SDL_WINDOWEVENT_CLOSE; });
 }
 
-void SleepUntilWatchingQuit(std::int64_t deadlineNs, const std::function<void()>& endProgram) {
+void SleepUntilWatchingQuit(std::int64_t deadlineNs, _XDisplay* display,
+                            const std::function<void()>& endProgram) {
   for (;;) {
     if (QuitRequested()) endProgram();
     const std::int64_t now = MonotonicNowNs();
     if (now >= deadlineNs) return;
+    // On X11 a close can only come in on the display's connection: one wait
+    // to the deadline, woken by whatever comes (a held key's repeats too,
+    // which stay in SDL's queue for the event loop). SDL looks for a gamepad
+    // only when polled.
+    if (display && SDL_NumJoysticks() <= 0) {
+      if (!DisplayWait(display, deadlineNs)) return;
+      continue;
+    }
     // The last slice ends exactly on the deadline.
     SleepUntilNs(std::min(deadlineNs, now + kSliceNs));
     if (MonotonicNowNs() >= deadlineNs) return;

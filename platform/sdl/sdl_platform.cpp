@@ -157,6 +157,7 @@ SdlPlatform::SdlPlatform(MidiApi& midi) : midi_(midi) {
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer_) StartFailed("cannot draw into the window");
   painter_ = std::make_unique<Renderer>(renderer_, *font);
+  pump_.emplace(X11DisplayOf(window_));
   SDL_StopTextInput();
   UnusedEventsIgnore();
   Randomize();
@@ -291,9 +292,12 @@ void SdlPlatform::FullscreenToggle() {
 }
 
 bool SdlPlatform::PendingEventsHandle() {
+  // One look at the window system and the pads, then the queue emptied:
+  // each SDL_PollEvent would look again (some six system calls on X11).
+  pump_->Pump();
   bool any = false;
   SDL_Event event;
-  while (SDL_PollEvent(&event)) {
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     EventHandle(event);
     any = true;
   }
@@ -301,12 +305,17 @@ bool SdlPlatform::PendingEventsHandle() {
 }
 
 void SdlPlatform::Paint() {
+  if (sentTell_) sentTell_();
   if (form_) painter_->Paint(form_->View(), nullptr, exposed_);
   exposed_ = false;
 }
 
 void SdlPlatform::Sleep(int ms) {
-  SleepUntilWatchingQuit(sleepChain_.DeadlineFor(MonotonicNowNs(), ms), [this] { EndProgram(); });
+  sleepChain_.AheadSet(wakeAhead_ ? wakeAhead_() : 0);
+  const std::int64_t deadline = sleepChain_.DeadlineFor(MonotonicNowNs(), ms);
+  const std::int64_t wake = sleepChain_.WakeFor(deadline);
+  if (sentTell_ && wake > MonotonicNowNs()) sentTell_();
+  SleepUntilWatchingQuit(wake, X11DisplayOf(window_), [this] { EndProgram(); });
 }
 
 void SdlPlatform::DoEvents() {
@@ -343,6 +352,7 @@ std::optional<bool> SdlPlatform::QuestionEventHandle(QuestionBox& box, const SDL
 }
 
 bool SdlPlatform::AskYesNo(std::string_view title, std::string_view prompt) {
+  if (sentTell_) sentTell_();
   // Keys that were waiting before the box opened still belong to the window.
   SDL_PumpEvents();
   PendingEventsHandle();
@@ -369,7 +379,7 @@ std::optional<bool> SdlPlatform::BoxEventWait(QuestionBox& box) {
 }
 
 void SdlPlatform::BoxClosed() {
-  exposed_ = true;
+  // The picture is drawn whole without the box; the border stays as it is.
   Paint();
 }
 

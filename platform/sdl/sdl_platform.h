@@ -20,6 +20,7 @@
 #include "platform/common/uniform_random.h"
 #include "platform/platform.h"
 #include "platform/sdl/gamepads.h"
+#include "platform/sdl/quit_watch.h"
 #include "platform/sdl/renderer.h"
 
 namespace vandu {
@@ -68,6 +69,12 @@ class SdlPlatform final : public Platform, private QuestionScreen {
   // wait that has just ended, when it woke a little late, else now. The
   // synthesizer stamps each note with it.
   std::int64_t MomentNow() const { return sleepChain_.MomentOf(MonotonicNowNs()); }
+  // How long before its deadline each wait is to end: the synthesizer wants
+  // the notes of a tune a little before they are due.
+  void WakeAheadSet(std::function<std::int64_t()> ahead) { wakeAhead_ = std::move(ahead); }
+  // Run when the game has sent what it sends for now: before a wait blocks
+  // its thread, before a repaint, before the question.
+  void SentTellSet(std::function<void()> tell) { sentTell_ = std::move(tell); }
   // Run just before the window is first shown.
   void BeforeShowSet(std::function<void()> work) { beforeShow_ = std::move(work); }
   // Told of every key or button the player presses (the synthesizer keeps
@@ -136,6 +143,7 @@ class SdlPlatform final : public Platform, private QuestionScreen {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Renderer> painter_;
+  std::optional<EventPump> pump_;
   GameEvents* form_ = nullptr;
   std::int64_t createdNs_ = 0;
   bool exposed_ = true;
@@ -159,6 +167,8 @@ class SdlPlatform final : public Platform, private QuestionScreen {
   std::function<void()> idleWork_;
   std::function<void()> keyPressedTell_;
   std::function<void()> beforeShow_;
+  std::function<std::int64_t()> wakeAhead_;
+  std::function<void()> sentTell_;
 };
 
 }  // namespace vandu

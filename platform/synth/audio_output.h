@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vandu {
 
@@ -24,6 +25,17 @@ class AudioOutput {
   // How long from now until the next frame rendered is heard, as the
   // server reports it (its own buffers included); 0 when it cannot tell.
   virtual std::int64_t HeardAfterNs() { return 0; }
+
+  // `heardFrame` counts from the stream's start, like the frames rendered.
+  using RewriteFunction = std::function<void(std::int64_t heardFrame, std::vector<float>& frames)>;
+  // Replaces frames the server holds but has not played yet. Calls `rewrite`
+  // (on any thread, while the caller waits) with no render running and the
+  // frame heard now; the interleaved stereo
+  // frames it leaves in `frames` (none, or as many as it likes) go in place
+  // of the last ones rendered, so that they end where the rendered frames
+  // end. False, without calling it, when the output cannot replace what it
+  // handed over.
+  virtual bool Rewrite(const RewriteFunction& /*rewrite*/) { return false; }
 };
 
 // Opens an output at the synthesizer's rate; nullptr with `error` set when

@@ -6,8 +6,10 @@
 // a busy machine.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/synth/audio_output.h"
 
@@ -39,6 +41,9 @@ class PulseAudioOut final : public AudioOutput {
   void Start(RenderFunction render) override;
   // Asks the server (one round trip).
   std::int64_t HeardAfterNs() override;
+  // Through a seek back from the stream's end: the server takes back what
+  // it already handed its sink (PulseAudio rewinds the sink).
+  bool Rewrite(const RewriteFunction& rewrite) override;
 
  private:
   PulseAudioOut() = default;
@@ -46,12 +51,19 @@ class PulseAudioOut final : public AudioOutput {
   static void ContextNotify(pa_context* context, void* self);
   static void StreamNotify(pa_stream* stream, void* self);
   static void Write(pa_stream* stream, std::size_t bytes, void* self);
+  // Asks the server for its timing now and waits for the answer; the loop
+  // is locked.
+  void TimingUpdate();
+  // Rewrite's work, on the loop's thread, just after a timing report.
+  bool RewriteNow(const RewriteFunction& rewrite);
 
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
   RenderFunction render_;
-  bool prioritySet_ = false;  // the audio thread asked for real-time scheduling
+  std::uint64_t sampleRate_ = 0;
+  std::vector<float> rewritten_;  // the frames of the last Rewrite
+  bool prioritySet_ = false;      // the audio thread asked for real-time scheduling
 };
 
 }  // namespace vandu

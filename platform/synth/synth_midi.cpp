@@ -18,6 +18,9 @@ namespace {
 // before the first message goes out regardless.
 constexpr std::int64_t kFillWaitNs = 250'000'000;
 constexpr std::int64_t kFillPollNs = 500'000;
+// A server's report of the frame it plays can be a few milliseconds short of
+// what is heard (PipeWire's, when it keeps a large buffer).
+constexpr std::int64_t kReportShortNs = 15'000'000;
 // Messages closer together than this belong to one phrase: the stream's
 // lead holds still between them.
 constexpr std::int64_t kPhraseGapNs = 1'000'000'000;
@@ -110,12 +113,25 @@ const std::string& SynthMidi::Reason() const {
   return reason_;
 }
 
-void SynthMidi::SoundedWait() const {
+void SynthMidi::SoundedWait() {
   if (!audio_) return;
-  // The lead is what the stream holds; the server may hold more of its own.
-  const std::int64_t heardAfter =
-      std::max(leadNs_.load(std::memory_order_relaxed), audio_->HeardAfterNs() + marginNs_);
-  const std::int64_t sounded = lastNoteOnNs_ + std::min(heardAfter, kFillWaitNs);
+  RewriteFinish();
+  const std::int64_t now = MonotonicNowNs();
+  std::int64_t sounded = now;
+  // From the frame the server says it plays now to the note's frame; an
+  // output that cannot say: the stream's lead, or the latency the server
+  // reports if that is longer, after the note was sent.
+  const bool told = audio_->Rewrite([&](std::int64_t heardFrame, std::vector<float>&) {
+    const double frames =
+        stream_.FrameOf(lastNoteOnNs_, marginNs_) - static_cast<double>(heardFrame);
+    sounded = now + std::llround(frames * nsPerFrame_) + kReportShortNs;
+  });
+  if (!told) {
+    const std::int64_t heardAfter =
+        std::max(leadNs_.load(std::memory_order_relaxed), audio_->HeardAfterNs() + marginNs_);
+    sounded = lastNoteOnNs_ + heardAfter;
+  }
+  sounded = std::min(sounded, lastNoteOnNs_ + kFillWaitNs);
   if (sounded > MonotonicNowNs()) SleepUntilNs(sounded);
 }
 
@@ -140,6 +156,17 @@ void SynthMidi::Render(float* out, int frames) {
   steady_.store(stream_.Steady(), std::memory_order_release);
   leadNs_.store(std::llround(stream_.LeadFrames() * nsPerFrame_) + marginNs_,
                 std::memory_order_relaxed);
+  RenderPlaced(out, frames);
+}
+
+void SynthMidi::RenderPlaced(float* out, int frames) {
+  if (rewritePending_.load(std::memory_order_acquire)) {
+    // The tune's first frames are rendered again from before this block.
+    std::fill(out, out + 2 * frames, 0.0f);
+    stream_.Rendered(frames);
+    quietFrames_ += frames;
+    return;
+  }
   if (!queue_.Empty()) {
     // Before the first message leaves the queue: the game's thread must not
     // find the queue empty and the stream still marked died away.
@@ -150,6 +177,7 @@ void SynthMidi::Render(float* out, int frames) {
   if (resting_) {
     std::fill(out, out + 2 * frames, 0.0f);
     stream_.Rendered(frames);
+    quietFrames_ += frames;
     return;
   }
   int done = 0;
@@ -255,9 +283,75 @@ void SynthMidi::FillWait() {
   }
 }
 
+std::int64_t SynthMidi::SendAheadNs() const {
+  return HandleOpen() ? shiftNs_ + kSynthSendAheadNs : 0;
+}
+
+bool SynthMidi::TunePlace(MidiEvent event, std::int64_t stamp) {
+  // A tune that follows one still waiting to be rendered again joins it.
+  if (rewritePending_.load(std::memory_order_relaxed)) return false;
+  const std::int64_t previous = std::exchange(shiftNs_, 0);
+  if (!audio_ || !steady_.load(std::memory_order_acquire)) return false;
+  bool queued = false;
+  audio_->Rewrite([&](std::int64_t heardFrame, std::vector<float>& /*frames*/) {
+    const double place = stream_.FrameOf(stamp, marginNs_);
+    const double rendered = stream_.RenderedFrames();
+    const double from = std::ceil(static_cast<double>(heardFrame) +
+                                  static_cast<double>(kSynthRewriteMarginNs) / nsPerFrame_);
+    if (from < rendered && static_cast<double>(quietFrames_) < rendered - from) {
+      // Frames that sound cannot be rendered again (the synthesizer has moved
+      // on): a tune that follows another at once keeps its shift, as far as
+      // the frames not rendered yet allow; one that would start on them
+      // (a server that took more meanwhile) waits for the end.
+      shiftNs_ = std::min<std::int64_t>(previous, std::llround((place - rendered) * nsPerFrame_));
+      return;
+    }
+    if (place <= from) return;  // the stream holds no more than that
+    shiftNs_ = std::llround((place - from) * nsPerFrame_);
+    event.sentNs = stamp - shiftNs_;
+    if (event.Kind() == kMidiNoteOn) lastNoteOnNs_ = event.sentNs;
+    queued = queue_.Push(event);
+    if (!queued || from >= rendered) return;  // the next callback places it
+    // Rendered again once the game has sent what falls before the end of
+    // the stream (RewriteFinish); until then the stream goes on silent.
+    rewriteFrom_ = from;
+    rewritePending_.store(true, std::memory_order_release);
+  });
+  return queued;
+}
+
+void SynthMidi::RewriteFinish() {
+  if (!rewritePending_.load(std::memory_order_relaxed)) return;
+  const bool rewritten =
+      audio_ && audio_->Rewrite([this](std::int64_t heardFrame, std::vector<float>& frames) {
+        // A game's thread kept off the processor since the tune was placed
+        // may find its first frames played already: the whole tune moves on.
+        const double earliest = std::ceil(static_cast<double>(heardFrame) +
+                                          static_cast<double>(kSynthRewriteLateNs) / nsPerFrame_);
+        if (earliest > rewriteFrom_) {
+          const std::int64_t late = std::llround((earliest - rewriteFrom_) * nsPerFrame_);
+          queue_.Delay(late);
+          shiftNs_ -= late;
+          lastNoteOnNs_ += late;
+          rewriteFrom_ = earliest;
+        }
+        rewritePending_.store(false, std::memory_order_relaxed);
+        const double rendered = stream_.RenderedFrames();
+        if (rewriteFrom_ >= rendered) return;
+        const auto count = static_cast<int>(rendered - rewriteFrom_);
+        frames.resize(static_cast<std::size_t>(2 * count));
+        stream_.RewindTo(rewriteFrom_);
+        RenderPlaced(frames.data(), count);
+      });
+  // An output that cannot rewrite lets the callbacks place the notes late.
+  if (!rewritten) rewritePending_.store(false, std::memory_order_release);
+}
+
 void SynthMidi::Deliver(MidiEvent event) {
-  event.sentNs = stamp_ ? stamp_() : clock_.now();
-  lastSentNs_.store(event.sentNs, std::memory_order_relaxed);
+  const std::int64_t stamp = stamp_ ? stamp_() : clock_.now();
+  lastSentNs_.store(stamp, std::memory_order_relaxed);
+  if (std::exchange(tuneOpening_, false) && TunePlace(event, stamp)) return;
+  event.sentNs = stamp - shiftNs_;
   if (event.Kind() == kMidiNoteOn) lastNoteOnNs_ = event.sentNs;
   // With the ring full (no audio callback draining it) the note can only be late.
   if (!queue_.Push(event)) Apply(event);

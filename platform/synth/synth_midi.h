@@ -4,7 +4,11 @@
 //
 // Each message is stamped with the monotonic clock when it is sent and sounds
 // one constant latency later, at the matching sample of the audio stream, so
-// notes sound exactly as far apart as they were sent.
+// notes sound exactly as far apart as they were sent. A tune that starts
+// after silence is brought forward: the silence the server still holds is
+// rendered again with the tune's first note just after the frame heard now,
+// and the rest of the tune is asked for that much earlier, so that a tune
+// answers its key at once whatever the server's buffer.
 //
 // The soundfont loads on a thread of its own while the window is being set
 // up; the first call that needs it waits for it. The audio output opens with
@@ -41,6 +45,15 @@ inline constexpr int kSynthSampleRate = 48000;
 // A message is placed this much later than the stream's lead alone would put
 // it: room for one sent just as a callback starts.
 inline constexpr std::int64_t kSynthLatencyMarginNs = 2'000'000;
+// A tune brought forward starts this long after the frame heard when it was
+// sent: room for the new frames to reach the server and its sink.
+inline constexpr std::int64_t kSynthRewriteMarginNs = 8'000'000;
+// Rendered again later than that, it starts at least this long after the
+// frame heard then.
+inline constexpr std::int64_t kSynthRewriteLateNs = 3'000'000;
+// The game sends the notes of a tune this much before they are due, beyond
+// what bringing the tune forward asks: room for its thread waking late.
+inline constexpr std::int64_t kSynthSendAheadNs = 20'000'000;
 // The output stays open this long after the player's last key, so that a
 // game being played keeps one steady stream; a game waiting for its first
 // key closes it as soon as the entry notes have died away.
@@ -77,16 +90,22 @@ class SynthMidi final : public MidiOutPort {
   // the synthesizer until the next message. The audio callback calls it;
   // tests call it directly.
   void Render(float* out, int frames);
+  // How long before its moment the game should send a message of the tune
+  // now playing; 0 when none plays.
+  std::int64_t SendAheadNs() const;
+  // The game has sent what it sends for now (its thread is about to wait,
+  // draw or ask): a tune brought forward is rendered again now, with every
+  // message sent up to here, tunes that followed it at once included.
+  void RewriteFinish();
   // Whether the last Render found the stream died away, with nothing queued.
   bool DiedAway() const { return diedAway_.load(std::memory_order_acquire) && queue_.Empty(); }
   // Closes the audio output when the stream has died away, no handle is
   // open and the player pressed no key for kSynthKeepOpenNs; the next open
   // opens it again. The game's thread calls it before it waits for events.
   void AudioIdleClose();
-  // Waits until the last note sent has begun to sound: the stream's lead,
-  // or the latency the server reports if that is longer, after its note-on
-  // (at most a quarter of a second).
-  void SoundedWait() const;
+  // Waits until the last note sent has begun to sound, by the frame the
+  // server says it plays (at most a quarter of a second after its note-on).
+  void SoundedWait();
   // The player pressed a key: the game is being played.
   void KeyPressed();
   // Where a message's moment comes from, in place of the clock: the game's
@@ -105,6 +124,15 @@ class SynthMidi final : public MidiOutPort {
   // unavailable, and is told once.
   bool Ready() override;
   void Deliver(MidiEvent event) override;
+  void TuneOpened() override { tuneOpening_ = true; }
+  // Places a tune whose first message was sent at `stamp`. One that finds
+  // the stream silent is brought forward: the message is queued (true)
+  // just after the frame heard now, and what the stream held from there is
+  // rendered again. One that follows a tune at once keeps its shift.
+  bool TunePlace(MidiEvent event, std::int64_t stamp);
+  // Render after the callback's clock is read: the queued messages due in
+  // the block, the synthesizer or resting silence.
+  void RenderPlaced(float* out, int frames);
   void Load(const std::filesystem::path& soundfont, double sampleRate);
   void LoadWait() const;
   void Apply(const MidiEvent& event);
@@ -128,11 +156,15 @@ class SynthMidi final : public MidiOutPort {
   mutable std::once_flag loaded_;
 
   // Audio thread only.
-  std::int64_t quietFrames_ = 0;
-  bool resting_ = false;  // writing silence without the synthesizer
+  std::int64_t quietFrames_ = 0;  // the last frames rendered that were silent
+  bool resting_ = false;          // writing silence without the synthesizer
   // Written by the audio thread, read by the game's.
   std::atomic<bool> diedAway_{false};
   std::atomic<bool> steady_{false};
+  // Written by the game's thread, read by the audio thread: a tune brought
+  // forward waits to be rendered again from rewriteFrom_ (game thread only).
+  std::atomic<bool> rewritePending_{false};
+  double rewriteFrom_ = 0;
   std::atomic<std::int64_t> leadNs_{0};
   // Written by the game's thread, read by the audio thread.
   std::atomic<std::int64_t> lastSentNs_{-kSynthKeepOpenNs};
@@ -141,6 +173,9 @@ class SynthMidi final : public MidiOutPort {
   std::int64_t lastKeyNs_ = -kSynthKeepOpenNs;
   std::function<std::int64_t()> stamp_;
   std::int64_t lastNoteOnNs_ = 0;
+  bool tuneOpening_ = false;  // the next message starts a tune
+  // How far the tune now playing was brought forward.
+  std::int64_t shiftNs_ = 0;
   AudioOpener openAudio_;
   std::function<void(const std::string&)> unavailableReport_;
 

@@ -57,5 +57,23 @@ TEST(SleepChain, AWaitRightAfterAStampStartsFromIt) {
   EXPECT_EQ(chain.DeadlineFor(520'000'000, 62), 582'000'000);
 }
 
+TEST(SleepChain, WaitsThatEndAheadKeepTheTimelineOfTheirDeadlines) {
+  SleepChain chain(8'000'000);
+  chain.AheadSet(40'000'000);
+  EXPECT_EQ(chain.Stamp(100'000'000), 100'000'000);
+  const std::int64_t deadline = chain.DeadlineFor(100'100'000, 62);
+  EXPECT_EQ(deadline, 162'000'000);
+  EXPECT_EQ(chain.WakeFor(deadline), 122'000'000);
+  // Woken ahead (or a little after that): what follows belongs to the deadline.
+  EXPECT_EQ(chain.MomentOf(122'000'000), 162'000'000);
+  EXPECT_EQ(chain.MomentOf(125'000'000), 162'000'000);
+  EXPECT_EQ(chain.DeadlineFor(122'300'000, 62), 224'000'000);
+  // Earlier than any wait would end: now, and a wait from now.
+  EXPECT_EQ(chain.MomentOf(180'000'000), 180'000'000);
+  chain.AheadSet(0);
+  EXPECT_EQ(chain.WakeFor(300'000'000), 300'000'000);
+  EXPECT_EQ(chain.MomentOf(200'000'000), 200'000'000);  // no longer ahead: now
+}
+
 }  // namespace
 }  // namespace vandu

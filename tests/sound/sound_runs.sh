@@ -5,8 +5,8 @@
 # LATENCY is "default" (the server's own buffering, as SDL asks for it) or
 # the milliseconds the server is to keep (PULSE_LATENCY_MSEC, for the game
 # alone). The fanfare's first note must come within 40 ms of the key with
-# the server's own buffering and at 20 ms; at 60 ms and more the time is
-# told, not checked (the server's buffer alone holds the note that long).
+# the server's own buffering and when it keeps up to 60 ms; beyond that the
+# time is told, not checked.
 # BUSY=N adds N spinning processes. SCHED=1 records the scheduler
 # system-wide beside each run (perf sched, run N's OUTDIR/runN/sched.data)
 # for note_deadlines.py. Every run's figures go to OUTDIR/figures.all; exits
@@ -21,7 +21,7 @@ game=("$vandu")
 keyMs=40
 if [ "$latency" != default ]; then
   game=(env PULSE_LATENCY_MSEC="$latency" "$vandu")
-  [ "$latency" -gt 20 ] && keyMs=0
+  [ "$latency" -gt 60 ] && keyMs=0
 fi
 failed=0
 for run in $(seq "$runs"); do

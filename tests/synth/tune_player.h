@@ -52,7 +52,19 @@ class TunePlayer final : public Platform {
     return window_.MusicPlay(fumen, window_.Handle(), wholeNoteMs);
   }
 
-  void Sleep(int ms) override { sleepUntil_(chain_.DeadlineFor(now_(), ms)); }
+  // Waits end `ahead` before their deadlines, as the desktop's do for its
+  // synthesizer, which is told before a wait that blocks.
+  void WaitAheadSet(std::function<std::int64_t()> ahead) { ahead_ = std::move(ahead); }
+  void SentTellSet(std::function<void()> tell) { sentTell_ = std::move(tell); }
+  // The moment on the waits' timeline, as the desktop stamps its notes.
+  std::int64_t MomentNow() const { return chain_.MomentOf(now_()); }
+
+  void Sleep(int ms) override {
+    chain_.AheadSet(ahead_ ? ahead_() : 0);
+    const std::int64_t wake = chain_.WakeFor(chain_.DeadlineFor(now_(), ms));
+    if (sentTell_ && wake > now_()) sentTell_();
+    sleepUntil_(wake);
+  }
   void DoEvents() override {}
   bool AskYesNo(std::string_view, std::string_view) override { return false; }
   [[noreturn]] void EndProgram() override { std::abort(); }
@@ -71,6 +83,8 @@ class TunePlayer final : public Platform {
   MidiApi& midi_;
   std::function<std::int64_t()> now_;
   std::function<void(std::int64_t)> sleepUntil_;
+  std::function<std::int64_t()> ahead_;
+  std::function<void()> sentTell_;
   SleepChain chain_;
   frmvandu window_{*this};
 };
