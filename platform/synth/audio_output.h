@@ -29,7 +29,8 @@ class AudioOutput {
   // `heardFrame` counts from the stream's start, like the frames rendered.
   using RewriteFunction = std::function<void(std::int64_t heardFrame, std::vector<float>& frames)>;
   // Replaces frames the server holds but has not played yet. Calls `rewrite`
-  // with no render running and the frame heard now; the interleaved stereo
+  // (on any thread, while the caller waits) with no render running and the
+  // frame heard now; the interleaved stereo
   // frames it leaves in `frames` (none, or as many as it likes) go in place
   // of the last ones rendered, so that they end where the rendered frames
   // end. False, without calling it, when the output cannot replace what it

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/common/midi_event.h"
 
@@ -32,6 +33,14 @@ class EventQueue {
   // Either side: whether every event pushed so far has been popped.
   bool Empty() const {
     return head_.load(std::memory_order_acquire) == tail_.load(std::memory_order_acquire);
+  }
+
+  // Writer only, while the reader is kept from the ring: every queued event
+  // `ns` later.
+  void Delay(std::int64_t ns) {
+    const std::size_t tail = tail_.load(std::memory_order_relaxed);
+    for (std::size_t i = head_.load(std::memory_order_acquire); i != tail; ++i)
+      ring_[i % kCapacity].sentNs += ns;
   }
 
   void Pop() { head_.store(head_.load(std::memory_order_relaxed) + 1, std::memory_order_release); }

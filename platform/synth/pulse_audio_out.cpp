@@ -10,13 +10,15 @@ namespace vandu {
 namespace {
 
 constexpr int kChannels = 2;
-// What the stream asks the server to keep: 25 ms in all, topped up 5 ms at
-// a time. A busy machine may keep the game's thread off the processor for a
-// few milliseconds, which the rest covers; a note then sounds about 35 ms
-// after its key (with 10 ms requests about 45 ms, and half the wake-ups). A server told to keep
-// more (PULSE_LATENCY_MSEC) is obeyed.
-constexpr pa_usec_t kTargetUsec = 25'000;
-constexpr pa_usec_t kRequestUsec = 5'000;
+// What the stream asks the server to keep: 30 ms in all, topped up 10 ms at
+// a time. When the server asks, 20 ms are left: a busy machine may keep the
+// audio thread off the processor that long. A tune that starts after
+// silence does not wait behind the buffer (it is rendered again with the
+// tune in it), so the buffer costs latency only to a tune that starts while
+// another still rings. A server told to keep more (PULSE_LATENCY_MSEC) is
+// obeyed.
+constexpr pa_usec_t kTargetUsec = 30'000;
+constexpr pa_usec_t kRequestUsec = 10'000;
 
 bool Connecting(pa_context_state_t state) {
   return state != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state);
@@ -76,9 +78,10 @@ bool PulseAudioOut::Connect(int sampleRate, const PulseNames& names, std::string
     attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(kRequestUsec, &sampleFormat));
     attr.prebuf = static_cast<std::uint32_t>(-1);
     attr.fragsize = static_cast<std::uint32_t>(-1);
-    const auto flags =
-        static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY |
-                                       PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_INTERPOLATE_TIMING);
+    // No timing updates of their own: the game asks for one when it needs
+    // to know what is heard (a tune brought forward, set-up's last note).
+    const auto flags = static_cast<pa_stream_flags_t>(
+        PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING);
     ok = pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) >= 0;
     while (ok && pa_stream_get_state(stream_) == PA_STREAM_CREATING)
       pa_threaded_mainloop_wait(loop_);
@@ -140,27 +143,48 @@ std::int64_t PulseAudioOut::HeardAfterNs() {
 }
 
 bool PulseAudioOut::Rewrite(const RewriteFunction& rewrite) {
+  // Done on the audio thread, when the server's fresh report of its timing
+  // comes in: that thread may run at real-time priority, so on a busy
+  // machine what is heard does not move on between the report and the
+  // frames written. The game's thread waits for it meanwhile.
+  struct Job {
+    PulseAudioOut* out;
+    const RewriteFunction* rewrite;
+    bool done = false;
+    bool timed = false;
+  } job{this, &rewrite};
   pa_threaded_mainloop_lock(loop_);
-  // A fresh report, so that the frame heard now is not guessed from one
-  // that is a tenth of a second old.
-  TimingUpdate();
-  pa_usec_t usec = 0;
-  const bool timed = pa_stream_get_time(stream_, &usec) >= 0;
-  if (timed) {
-    const auto heard = static_cast<std::int64_t>(usec * sampleRate_ / PA_USEC_PER_SEC);
-    rewritten_.clear();
-    rewrite(heard, rewritten_);
-    if (!rewritten_.empty()) {
-      // Written in place of the frames that end where the stream's end is:
-      // a seek back from the end keeps the server's count of what it asked
-      // for and the client's the same.
-      const std::size_t bytes = rewritten_.size() * sizeof(float);
-      pa_stream_write(stream_, rewritten_.data(), bytes, nullptr, -static_cast<std::int64_t>(bytes),
-                      PA_SEEK_RELATIVE);
-    }
-  }
+  pa_operation* o = pa_stream_update_timing_info(
+      stream_,
+      [](pa_stream*, int success, void* data) {
+        auto* job = static_cast<Job*>(data);
+        if (success) job->timed = job->out->RewriteNow(*job->rewrite);
+        job->done = true;
+        pa_threaded_mainloop_signal(job->out->loop_, 0);
+      },
+      &job);
+  while (o != nullptr && !job.done && pa_operation_get_state(o) == PA_OPERATION_RUNNING)
+    pa_threaded_mainloop_wait(loop_);
+  if (o != nullptr) pa_operation_unref(o);
   pa_threaded_mainloop_unlock(loop_);
-  return timed;
+  return job.timed;
+}
+
+bool PulseAudioOut::RewriteNow(const RewriteFunction& rewrite) {
+  pa_usec_t usec = 0;
+  if (pa_stream_get_time(stream_, &usec) < 0) return false;
+  const auto heard = static_cast<std::int64_t>(usec * sampleRate_ / PA_USEC_PER_SEC);
+  rewritten_.clear();
+  rewrite(heard, rewritten_);
+  if (!rewritten_.empty()) {
+    // Written in place of the frames that end where the stream's end is:
+    // a seek back from the end keeps the server's count of what it asked
+    // for and the client's the same.
+    const std::size_t bytes = rewritten_.size() * sizeof(float);
+    pa_stream_write(stream_, rewritten_.data(), bytes, nullptr, -static_cast<std::int64_t>(bytes),
+                    PA_SEEK_RELATIVE);
+  }
+  return true;
 }
 
 void PulseAudioOut::ContextNotify(pa_context*, void* self) {

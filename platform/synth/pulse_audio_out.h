@@ -54,6 +54,8 @@ class PulseAudioOut final : public AudioOutput {
   // Asks the server for its timing now and waits for the answer; the loop
   // is locked.
   void TimingUpdate();
+  // Rewrite's work, on the loop's thread, just after a timing report.
+  bool RewriteNow(const RewriteFunction& rewrite);
 
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;

@@ -6,13 +6,13 @@
 // a callback may come late or early. The clock therefore keeps the lead of
 // the stream: how far ahead of the clock the rendered frames have run at
 // each callback. Its furthest value is where the server's buffer stands
-// full; a message placed at its send time plus that lead is never on a
-// frame already rendered, and always the same distance from its send time.
-// While notes are being sent the lead only ever rises, so the notes of a
-// phrase stand exactly as far apart on the stream as they were sent, even on
-// a device whose clock runs slow; in a quiet spell it follows a lower
-// furthest value slowly (such a device, or a stream that stalled), so that
-// the latency does not grow for good.
+// full; a message placed at its send time plus that lead is not on a frame
+// already rendered, and always the same distance from its send time. While
+// notes are being sent the lead holds still, so the notes of a phrase stand
+// exactly as far apart on the stream as they were sent, even on a device
+// whose clock runs slow; in a quiet spell it rises to a further value at
+// once and follows a lower furthest value slowly (such a device, or a stream
+// that stalled), so that the latency does not grow for good.
 #pragma once
 
 #include <algorithm>
@@ -36,7 +36,10 @@ class StreamClock {
   void Callback(std::int64_t nowNs, int frames, bool quiet) {
     if (callbacks_ == 0) originNs_ = nowNs;
     const double lead = rendered_ + frames - Frames(nowNs);
-    if (callbacks_ == 0 || lead > lead_) lead_ = lead;
+    // While notes are being sent the lead holds still, so a phrase keeps its
+    // intervals; they are sent early enough that a server taking a little
+    // more meanwhile finds them still ahead of what it has rendered.
+    if (callbacks_ == 0 || ((quiet || !steady_) && lead > lead_)) lead_ = lead;
     // The lead of single callbacks saws up and down by a request; what the
     // server's buffer holds full is the furthest of them. A quiet spell
     // follows the furthest lead of each stretch, never a trough between.

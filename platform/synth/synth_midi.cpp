@@ -301,9 +301,9 @@ bool SynthMidi::TunePlace(MidiEvent event, std::int64_t stamp) {
     if (from < rendered && static_cast<double>(quietFrames_) < rendered - from) {
       // Frames that sound cannot be rendered again (the synthesizer has moved
       // on): a tune that follows another at once keeps its shift, as far as
-      // the frames not rendered yet allow.
-      shiftNs_ =
-          std::clamp<std::int64_t>(std::llround((place - rendered) * nsPerFrame_), 0, previous);
+      // the frames not rendered yet allow; one that would start on them
+      // (a server that took more meanwhile) waits for the end.
+      shiftNs_ = std::min<std::int64_t>(previous, std::llround((place - rendered) * nsPerFrame_));
       return;
     }
     if (place <= from) return;  // the stream holds no more than that
@@ -323,9 +323,21 @@ bool SynthMidi::TunePlace(MidiEvent event, std::int64_t stamp) {
 void SynthMidi::RewriteFinish() {
   if (!rewritePending_.load(std::memory_order_relaxed)) return;
   const bool rewritten =
-      audio_ && audio_->Rewrite([this](std::int64_t /*heardFrame*/, std::vector<float>& frames) {
+      audio_ && audio_->Rewrite([this](std::int64_t heardFrame, std::vector<float>& frames) {
+        // A game's thread kept off the processor since the tune was placed
+        // may find its first frames played already: the whole tune moves on.
+        const double earliest = std::ceil(static_cast<double>(heardFrame) +
+                                          static_cast<double>(kSynthRewriteLateNs) / nsPerFrame_);
+        if (earliest > rewriteFrom_) {
+          const std::int64_t late = std::llround((earliest - rewriteFrom_) * nsPerFrame_);
+          queue_.Delay(late);
+          shiftNs_ -= late;
+          lastNoteOnNs_ += late;
+          rewriteFrom_ = earliest;
+        }
         rewritePending_.store(false, std::memory_order_relaxed);
         const double rendered = stream_.RenderedFrames();
+        if (rewriteFrom_ >= rendered) return;
         const auto count = static_cast<int>(rendered - rewriteFrom_);
         frames.resize(static_cast<std::size_t>(2 * count));
         stream_.RewindTo(rewriteFrom_);

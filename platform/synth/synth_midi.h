@@ -47,10 +47,13 @@ inline constexpr int kSynthSampleRate = 48000;
 inline constexpr std::int64_t kSynthLatencyMarginNs = 2'000'000;
 // A tune brought forward starts this long after the frame heard when it was
 // sent: room for the new frames to reach the server and its sink.
-inline constexpr std::int64_t kSynthRewriteMarginNs = 6'000'000;
+inline constexpr std::int64_t kSynthRewriteMarginNs = 8'000'000;
+// Rendered again later than that, it starts at least this long after the
+// frame heard then.
+inline constexpr std::int64_t kSynthRewriteLateNs = 3'000'000;
 // The game sends the notes of a tune this much before they are due, beyond
 // what bringing the tune forward asks: room for its thread waking late.
-inline constexpr std::int64_t kSynthSendAheadNs = 10'000'000;
+inline constexpr std::int64_t kSynthSendAheadNs = 20'000'000;
 // The output stays open this long after the player's last key, so that a
 // game being played keeps one steady stream; a game waiting for its first
 // key closes it as soon as the entry notes have died away.

@@ -330,15 +330,19 @@ void WavWrite(const std::string& path, const std::vector<float>& stereo) {
   const auto put32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
   const auto put16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
   out.write("RIFF", 4);
-  put32(36 + bytes);
+  put32(50 + bytes);
   out.write("WAVEfmt ", 8);
-  put32(16);
+  put32(18);
   put16(3);  // IEEE float
   put16(2);
   put32(rate);
   put32(rate * 8);
   put16(8);
   put16(32);
+  put16(0);
+  out.write("fact", 4);  // a format other than PCM says how many frames
+  put32(4);
+  put32(bytes / 8);
   out.write("data", 4);
   put32(bytes);
   out.write(reinterpret_cast<const char*>(stereo.data()), bytes);
