@@ -51,7 +51,7 @@ threads_of() {
   done
 }
 ns_of() {  # PIDS...: nanoseconds on the processor of every live thread
-  for p in "$@"; do cat /proc/"$p"/task/*/schedstat 2>/dev/null; done | awk '{ s += $1 } END { printf "%d\n", s }'
+  for p in "$@"; do cat /proc/"$p"/task/*/schedstat 2>/dev/null; done | awk '{ s += $1 } END { printf "%.0f\n", s }'
 }
 ticks_of() {  # PID: utime + stime, in clock ticks, ended threads included
   awk '{ sub(/.*\) /, ""); print $12 + $13 }' /proc/"$1"/stat
