@@ -2,16 +2,19 @@
 """How late the game's main thread ran after each fanfare note's deadline, beside how far the
 recording check found the note off its place, measured from outside the game.
 
-    note_deadlines.py RUN_DIR...
+    note_deadlines.py [--first-apart] [--lead MIN MAX] RUN_DIR...
 
 Each RUN_DIR is a run that tests/sound/sound_runs.sh kept with SCHED=1: a system-wide
 `perf sched record` on the monotonic clock (sched.data) beside the probe's figures.txt (each
 note's onset, the key's moment) and stamps.txt (the recording's frames against the clock).
 
-The fanfare's notes are sent 62 ms apart from deadline to deadline. The first deadline is taken
-as the main thread's wake-up 15-35 ms before the first note was heard (the stream's lead) that
-lines the most later wake-ups up with the deadlines after it; for each note the main thread's
-first run from its deadline on says how late the note's messages can have been sent. (The entry
+The fanfare's notes are sent 62 ms apart from deadline to deadline. Their chain is taken as
+the one, starting on a wake-up of the main thread MIN to MAX ms (default 15 to 35) before the
+first note was heard, that lines the most later wake-ups up with its deadlines; for each note
+the main thread's first run from its deadline on says how late the note's messages can have
+been sent. With --first-apart the first note is not on the chain (a program that sends it as
+the key is handled and the later ones ahead of their moments): the chain is that of the later
+notes, each one's wake-up being its deadline. (The entry
 notes are left out: before the window the recording's time mapping is not sure enough.)
 Prints one line a note and a table of notes by that lateness and by their error (of the runs
 whose deadlines but two at most have a wake-up of the main thread on them).
@@ -57,7 +60,7 @@ def main_thread_runs(run_dir):
     return runs
 
 
-def run_report(run_dir):
+def run_report(run_dir, lead, first_apart):
     stamps = [tuple(map(float, l.split())) for l in open(f"{run_dir}/stamps.txt")]
 
     def heard_ms(frame):
@@ -79,17 +82,22 @@ def run_report(run_dir):
         i = bisect.bisect_left(wakes, t - 0.3)
         return i < len(wakes) and wakes[i] <= t + 0.3
 
-    candidates = [t for t in wakes if heard0 - 35 <= t <= heard0 - 15]
+    # The chain of deadlines: with `first_apart` that of the notes after the first (a program
+    # that sends the first as the key is handled and the later ones ahead of their moments),
+    # else all of them, the first on a wake-up.
+    chained = notes[1:] if first_apart else notes
+    candidates = [t - (NOTE_MS if first_apart else 0) for t in wakes]
+    candidates = [t for t in candidates if heard0 - lead[1] <= t <= heard0 - lead[0]]
     if not candidates:
         raise SystemExit(f"{run_dir}: no wake-up of the main thread before the fanfare")
-    first = max(candidates, key=lambda t: sum(woken_near(t + NOTE_MS * k) for k, *_ in notes))
+    first = max(candidates, key=lambda t: sum(woken_near(t + NOTE_MS * k) for k, *_ in chained))
     lines = []
-    for k, _, error, placed in notes:
+    for k, _, error, placed in chained:
         deadline = first + NOTE_MS * k
         i = bisect.bisect_left(starts, deadline - 0.05)
         late = starts[i] - deadline if i < len(starts) else float("nan")
         lines.append((k, error, placed, late))
-    met = sum(woken_near(first + NOTE_MS * k) for k, *_ in notes)
+    met = sum(woken_near(first + NOTE_MS * k) for k, *_ in chained)
     return lines, met, heard0 - first
 
 
@@ -101,11 +109,16 @@ def bucket(late):
 
 
 def main():
+    args, lead, first_apart = sys.argv[1:], (15.0, 35.0), False
+    if args[:1] == ["--first-apart"]:
+        first_apart, args = True, args[1:]
+    if args[:1] == ["--lead"]:
+        lead, args = (float(args[1]), float(args[2])), args[3:]
     table = {}
-    for run_dir in sys.argv[1:]:
-        lines, met, lead = run_report(run_dir)
+    for run_dir in args:
+        lines, met, heard = run_report(run_dir, lead, first_apart)
         print(f"{run_dir}: {met} of {len(lines)} deadlines with a wake-up within 0.3 ms, "
-              f"first note heard {lead:.1f} ms after its deadline")
+              f"first note heard {heard:.1f} ms after its deadline")
         for k, error, placed, late in lines:
             print(f"  note {k:2d} error {error:+7.3f} ms{'' if placed else ' (not placed)'}, "
                   f"main thread ran {late:6.2f} ms after the deadline")

@@ -48,6 +48,7 @@ constexpr std::int64_t kFirstSearchFrames = 288;
 constexpr std::int64_t kEarlyBlocks = 4;
 constexpr std::int64_t kLateBlocks = 16;
 constexpr std::int64_t kNoteOffBlocks = 4;
+constexpr std::int64_t kFarBlocks = 40;
 constexpr std::int64_t kAfterFrames = 960;  // 20 ms of the note compared
 constexpr double kFoundShare = 0.02;
 constexpr double kAloneShare = 0.2;
@@ -124,6 +125,41 @@ NoteOnset FirstFind(Placing& p, std::int64_t heard) {
   return onset;
 }
 
+// A note that no block near its place explains may stand far off (the rest
+// of a tune shifted against its first notes): every block up to kFarBlocks
+// either side, each judged on its own stretch (a few blocks before it and
+// 20 ms after), so that the notes around a far one, where they were not
+// looked for yet, stay out of it. Sets `onset` when that finds the note.
+void FarFind(Placing& p, std::size_t g, std::int64_t nominal, double apart, NoteOnset& onset) {
+  std::vector<double> shares;
+  const std::int64_t lo = nominal - kFarBlocks, hi = nominal + kFarBlocks;
+  for (std::int64_t on = lo; on <= hi; ++on) {
+    const std::int64_t from = (on - kEarlyBlocks) * kBlock, to = on * kBlock + kAfterFrames;
+    p.on[g] = p.off[g] = on;
+    shares.push_back(p.Inside(from, to) ? p.Mismatch(g, from, to) / p.Energy(from, to) : 1);
+  }
+  const auto best = std::min_element(shares.begin(), shares.end());
+  const std::int64_t on = lo + (best - shares.begin());
+  double other = -1;
+  for (std::int64_t n = lo; n <= hi; ++n) {
+    const double share = shares[static_cast<std::size_t>(n - lo)];
+    if (n != on && (other < 0 || share < other)) other = share;
+  }
+  p.on[g] = p.off[g] = on;
+  if (*best > kFoundShare || *best > kAloneShare * other) {
+    // Nothing explains it: the near search's guess stands.
+    const std::int64_t guess = (onset.frame - p.shift) / kBlock;
+    p.on[g] = guess;
+    p.off[g] = guess + onset.noteOffBlocks;
+    return;
+  }
+  onset.found = true;
+  onset.frame = on * kBlock + p.shift;
+  onset.noteOffBlocks = 0;
+  onset.errorMs = (static_cast<double>((on - p.on[0]) * kBlock) - apart) * 1000 / kRecordRate;
+  onset.mismatch = *best;
+}
+
 // A later note-on moment: its note-ons and note-offs each moved by whole
 // blocks around the block its place falls in.
 NoteOnset LaterFind(Placing& p, std::size_t g) {
@@ -183,6 +219,7 @@ NoteOnset LaterFind(Placing& p, std::size_t g) {
   onset.errorMs = (static_cast<double>((on - p.on[0]) * kBlock) - apart) * 1000 / kRecordRate;
   onset.mismatch = best / p.Energy(from, to);
   onset.found = onset.mismatch <= kFoundShare && best <= kAloneShare * otherBlock;
+  if (!onset.found) FarFind(p, g, nominal, apart, onset);
   return onset;
 }
 

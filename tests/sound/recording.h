@@ -51,8 +51,10 @@ struct NoteOnset {
 // moved by whole blocks (up to 4 early, 16 late; its note-offs apart from
 // its note-ons by up to 4), matches the recording best. The render carries
 // the neighbourhood the recording has, a note-off applied late included, so
-// a moved note is told from a moved tail. One entry per moment with a
-// note-on; empty when nothing sounds.
+// a moved note is told from a moved tail. A note no such render explains is
+// looked for up to 40 blocks (53 ms) either side, each place judged on the
+// stretch around it alone. One entry per moment with a note-on; empty when
+// nothing sounds.
 std::vector<NoteOnset> NoteOnsetsFind(const std::vector<float>& recording, std::int64_t from,
                                       const std::vector<TuneMoment>& moments,
                                       const std::filesystem::path& soundfont);

@@ -50,7 +50,8 @@ class Recording : public ::testing::Test {
 };
 
 // How a tune was played: from `startMs` on, with the note-offs and the
-// note-ons of one moment sent later than the tune has them. A message the
+// note-ons of one moment (or of every moment from it on) sent later than
+// the tune has them. A message the
 // game's thread sends late is placed late (the offline device's lead is one
 // 256-frame buffer); 1'333'334 ns is one block of the synthesizer.
 struct Played {
@@ -61,6 +62,7 @@ struct Played {
   std::size_t moment;  // counted over the moments with a note-on, the first 0
   std::int64_t offLateNs, onLateNs;
   int noteOffBlocks;  // what the check is to find for that note
+  bool onward = false;
 };
 
 void PrintTo(const Played& played, std::ostream* out) {
@@ -94,7 +96,7 @@ TEST_P(RecordingPlayed, EachNoteIsFoundOnTheFrameItBegan) {
   for (std::size_t i = 0; i < sent.Sent().size(); ++i) {
     const SentMessage& m = sent.Sent()[i];
     const bool on = (m.packed & 0xF0) == 0x90;
-    const bool moved = withNoteOn == c.moment;
+    const bool moved = c.onward ? withNoteOn >= c.moment : withNoteOn == c.moment;
     messages.push_back({m.sentNs + (moved ? (on ? c.onLateNs : c.offLateNs) : 0), m.packed});
     if (on) {
       expected.push_back(BlockFrameAt(messages.back().ns));
@@ -120,7 +122,7 @@ TEST_P(RecordingPlayed, EachNoteIsFoundOnTheFrameItBegan) {
     SCOPED_TRACE(std::string(c.what) + ", note " + std::to_string(k));
     EXPECT_TRUE(onsets[k].found) << "mismatch " << onsets[k].mismatch;
     EXPECT_EQ(onsets[k].frame, expected[k]);
-    const bool moved = k == c.moment && k > 0;
+    const bool moved = (c.onward ? k >= c.moment : k == c.moment) && k > 0;
     EXPECT_EQ(onsets[k].noteOffBlocks, moved ? c.noteOffBlocks : 0);
     // Placed as sent: less than one block either side; moved: by its move
     // give or take that block.
@@ -142,7 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
         Played{"a fanfare note-off one block late", kTuneStart, 1, 200, 4, 1'333'334, 0, 1},
         // A callback between the two messages: the note-on alone late.
         Played{"an entry note one block after its note-off", kTuneSnakePlaced, 6, 200, 2, 0,
-               1'333'334, -1}),
+               1'333'334, -1},
+        // The rest of a tune shifted against its first notes, a little or
+        // by most of a note.
+        Played{"the fanfare after its first note three blocks late", kTuneStart, 1, 200, 1,
+               4'000'000, 4'000'000, 0, true},
+        Played{"the entry notes from the third on 37 ms early", kTuneSnakePlaced, 6, 200, 2,
+               -37'000'000, -37'000'000, 0, true}),
     [](const ::testing::TestParamInfo<Played>& info) {
       std::string name;
       for (const char* c = info.param.what; *c; ++c) name += std::isalnum(*c) ? *c : '_';
