@@ -30,15 +30,17 @@ class SleepChain {
   // The deadline of a wait of `ms` milliseconds asked for at `nowNs`.
   std::int64_t DeadlineFor(std::int64_t nowNs, int ms) {
     lastNs_ = MomentOf(nowNs) + std::int64_t{std::max(ms, 0)} * 1'000'000;
+    lastWakeNs_ = WakeFor(lastNs_);
     return lastNs_;
   }
 
   // When something done at `nowNs` belongs on the chain's timeline: at the
   // last deadline when now is between the end of its wait and the chain
   // window after the deadline (the wait ended early or late, and what
-  // follows it was meant for its deadline), else now.
+  // follows it was meant for its deadline), else now. A wait asked to end
+  // further ahead than the next is keeps its own end.
   std::int64_t MomentOf(std::int64_t nowNs) const {
-    const bool chained = lastNs_ >= 0 && nowNs >= lastNs_ - aheadNs_ && nowNs - lastNs_ < chainNs_;
+    const bool chained = lastNs_ >= 0 && nowNs >= lastWakeNs_ && nowNs - lastNs_ < chainNs_;
     return chained ? lastNs_ : nowNs;
   }
 
@@ -47,7 +49,8 @@ class SleepChain {
   // the time spent between the two (long on a busy machine) is not added to
   // the note.
   std::int64_t Stamp(std::int64_t nowNs) {
-    lastNs_ = MomentOf(nowNs);
+    const std::int64_t moment = MomentOf(nowNs);
+    if (moment != lastNs_) lastNs_ = lastWakeNs_ = moment;
     return lastNs_;
   }
 
@@ -55,6 +58,9 @@ class SleepChain {
   std::int64_t chainNs_;
   std::int64_t aheadNs_ = 0;
   std::int64_t lastNs_ = -1;
+  // When the wait for lastNs_ was to end: as far ahead as it was asked to
+  // end then, whatever later waits are asked.
+  std::int64_t lastWakeNs_ = -1;
 };
 
 }  // namespace vandu

@@ -72,7 +72,19 @@ TEST(SleepChain, WaitsThatEndAheadKeepTheTimelineOfTheirDeadlines) {
   EXPECT_EQ(chain.MomentOf(180'000'000), 180'000'000);
   chain.AheadSet(0);
   EXPECT_EQ(chain.WakeFor(300'000'000), 300'000'000);
-  EXPECT_EQ(chain.MomentOf(200'000'000), 200'000'000);  // no longer ahead: now
+}
+
+TEST(SleepChain, AWaitThatEndedFurtherAheadThanTheNextIsAskedStillCarriesOn) {
+  // The synthesizer asks for less ahead once a tune has been placed again:
+  // the wait that already ended 40 ms ahead still belongs to its deadline.
+  SleepChain chain(20'000'000);
+  chain.AheadSet(40'000'000);
+  chain.Stamp(0);
+  const std::int64_t first = chain.DeadlineFor(100'000, 62);
+  EXPECT_EQ(chain.WakeFor(first), 22'000'000);
+  chain.AheadSet(35'000'000);
+  EXPECT_EQ(chain.Stamp(22'000'000), 62'000'000);
+  EXPECT_EQ(chain.DeadlineFor(22'200'000, 62), 124'000'000);
 }
 
 }  // namespace
