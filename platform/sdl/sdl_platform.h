@@ -66,9 +66,11 @@ class SdlPlatform final : public Platform, private QuestionScreen {
     if (idleWork_) idleWork_();
   }
   // When what the game does now was meant to happen: the deadline of the
-  // wait that has just ended, when it woke a little late, else now. The
-  // synthesizer stamps each note with it.
-  std::int64_t MomentNow() const { return sleepChain_.MomentOf(MonotonicNowNs()); }
+  // wait that has just ended, when it woke a little early or late, else now.
+  // The synthesizer stamps each note with it; a wait asked for right after
+  // starts from it, so the time spent sending a tune's first note (long on a
+  // busy machine) is not added to the notes after it.
+  std::int64_t MomentNow() { return sleepChain_.Stamp(MonotonicNowNs()); }
   // How long before its deadline each wait is to end: the synthesizer wants
   // the notes of a tune a little before they are due.
   void WakeAheadSet(std::function<std::int64_t()> ahead) { wakeAhead_ = std::move(ahead); }

@@ -29,6 +29,8 @@ struct ServerState {
   std::vector<float> stream;
   std::int64_t heardFrame = 0;
   int rewritten = 0;
+  // The time a question to the server takes to be answered.
+  std::function<void()> roundTrip;
 };
 
 class FakeServer final : public AudioOutput {
@@ -39,6 +41,7 @@ class FakeServer final : public AudioOutput {
   void Start(RenderFunction render) override { state_.render = std::move(render); }
   bool Rewrite(const RewriteFunction& rewrite) override {
     if (!state_.rewrites) return false;
+    state_.roundTrip();
     std::vector<float> frames;
     rewrite(state_.heardFrame, frames);
     EXPECT_LE(frames.size(), state_.stream.size());
@@ -72,6 +75,8 @@ class ServerSynth {
                [this](std::string&) { return std::make_unique<FakeServer>(server_); }) {
     server_.rewrites = server.rewrites;
     server_.heldNs = server.heldMs * kMs;
+    // A busy machine's: the notes after a tune's first must not move by it.
+    server_.roundTrip = [this] { nowNs_ += 3 * kMs; };
     synth_.StampSet([this] { return player_.MomentNow(); });
     player_.WaitAheadSet([this] { return synth_.SendAheadNs(); });
     player_.SentTellSet([this] { synth_.RewriteFinish(); });
@@ -112,7 +117,9 @@ class ServerSynth {
   std::int64_t openNs_ = -1;
   ServerState server_;
   SynthMidi synth_;
-  TunePlayer player_{synth_, [this] { return nowNs_; }, [this](std::int64_t ns) { AdvanceTo(ns); }};
+  // Its waits chain within 20 ms, as the desktop's do.
+  TunePlayer player_{synth_, [this] { return nowNs_; }, [this](std::int64_t ns) { AdvanceTo(ns); },
+                     20 * kMs};
 };
 
 class SynthForward : public ::testing::TestWithParam<Server> {

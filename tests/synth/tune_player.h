@@ -43,8 +43,9 @@ class RecordingMidi final : public MidiForwarder {
 class TunePlayer final : public Platform {
  public:
   explicit TunePlayer(MidiApi& midi, std::function<std::int64_t()> now = MonotonicNowNs,
-                      std::function<void(std::int64_t)> sleepUntil = SleepUntilNs)
-      : midi_(midi), now_(std::move(now)), sleepUntil_(std::move(sleepUntil)) {}
+                      std::function<void(std::int64_t)> sleepUntil = SleepUntilNs,
+                      std::int64_t chainNs = SleepChain::kChainNs)
+      : midi_(midi), now_(std::move(now)), sleepUntil_(std::move(sleepUntil)), chain_(chainNs) {}
 
   // Plays `fumen` as the game does: a whole note of 0 (2000 ms), the status back.
   std::string Play(std::string_view fumen) {
@@ -57,7 +58,7 @@ class TunePlayer final : public Platform {
   void WaitAheadSet(std::function<std::int64_t()> ahead) { ahead_ = std::move(ahead); }
   void SentTellSet(std::function<void()> tell) { sentTell_ = std::move(tell); }
   // The moment on the waits' timeline, as the desktop stamps its notes.
-  std::int64_t MomentNow() const { return chain_.MomentOf(now_()); }
+  std::int64_t MomentNow() { return chain_.Stamp(now_()); }
 
   void Sleep(int ms) override {
     chain_.AheadSet(ahead_ ? ahead_() : 0);
