@@ -36,6 +36,8 @@ class AudioOutput {
   // end. False, without calling it, when the output cannot replace what it
   // handed over.
   virtual bool Rewrite(const RewriteFunction& /*rewrite*/) { return false; }
+  // Whether Rewrite can replace frames at all.
+  virtual bool Rewrites() const { return false; }
 };
 
 // Opens an output at the synthesizer's rate; nullptr with `error` set when

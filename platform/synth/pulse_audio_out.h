@@ -44,6 +44,7 @@ class PulseAudioOut final : public AudioOutput {
   // Through a seek back from the stream's end: the server takes back what
   // it already handed its sink (PulseAudio rewinds the sink).
   bool Rewrite(const RewriteFunction& rewrite) override;
+  bool Rewrites() const override { return true; }
 
  private:
   PulseAudioOut() = default;

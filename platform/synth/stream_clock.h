@@ -29,7 +29,11 @@ class StreamClock {
     callbacks_ = 0;
     rendered_ = 0;
     steady_ = false;
+    held_ = false;
   }
+  // Notes were placed by the lead as it stands: before the stream is
+  // steady it rises from now on only in a quiet spell, as it does after.
+  void Hold() { held_ = true; }
 
   // A callback at `nowNs` is about to render `frames` frames; `quiet` when
   // no message has been sent for a while.
@@ -39,7 +43,7 @@ class StreamClock {
     // While notes are being sent the lead holds still, so a phrase keeps its
     // intervals; they are sent early enough that a server taking a little
     // more meanwhile finds them still ahead of what it has rendered.
-    if (callbacks_ == 0 || ((quiet || !steady_) && lead > lead_)) lead_ = lead;
+    if (callbacks_ == 0 || ((quiet || (!steady_ && !held_)) && lead > lead_)) lead_ = lead;
     // The lead of single callbacks saws up and down by a request; what the
     // server's buffer holds full is the furthest of them. A quiet spell
     // follows the furthest lead of each stretch, never a trough between.
@@ -107,6 +111,7 @@ class StreamClock {
   std::int64_t stretchStartNs_ = 0;
   double stretchLead_ = 0;  // the furthest lead of the stretch so far
   bool steady_ = false;
+  bool held_ = false;
 };
 
 }  // namespace vandu

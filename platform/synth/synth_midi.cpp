@@ -269,7 +269,9 @@ bool SynthMidi::Ready() {
   diedAway_.store(false, std::memory_order_relaxed);
   audio_ = std::move(audio);
   audio_->Start([this](float* out, int frames) { Render(out, frames); });
-  if (audio_->Threaded()) FillWait();
+  // A tune after silence is placed by the frame the server plays, not by
+  // the lead: an output that rewrites needs no wait for a steady stream.
+  if (audio_->Threaded() && !audio_->Rewrites()) FillWait();
   return true;
 }
 
@@ -291,7 +293,7 @@ bool SynthMidi::TunePlace(MidiEvent event, std::int64_t stamp) {
   // A tune that follows one still waiting to be rendered again joins it.
   if (rewritePending_.load(std::memory_order_relaxed)) return false;
   const std::int64_t previous = std::exchange(shiftNs_, 0);
-  if (!audio_ || !steady_.load(std::memory_order_acquire)) return false;
+  if (!audio_ || !(steady_.load(std::memory_order_acquire) || audio_->Rewrites())) return false;
   bool queued = false;
   audio_->Rewrite([&](std::int64_t heardFrame, std::vector<float>& /*frames*/) {
     const double place = stream_.FrameOf(stamp, marginNs_);
@@ -307,6 +309,9 @@ bool SynthMidi::TunePlace(MidiEvent event, std::int64_t stamp) {
       return;
     }
     if (place <= from) return;  // the stream holds no more than that
+    // The stream may still be filling: its lead holds from now on, so that
+    // the tune's later notes keep their distances from the first.
+    stream_.Hold();
     shiftNs_ = std::llround((place - from) * nsPerFrame_);
     event.sentNs = stamp - shiftNs_;
     if (event.Kind() == kMidiNoteOn) lastNoteOnNs_ = event.sentNs;
