@@ -87,6 +87,7 @@ MidiResult MidiOutPort::midiOutClose(MidiHandle handle) {
   if (!open_ || handle != kPortHandle) return kMidiOutErrorBadHandle;
   open_ = false;
   runningStatus_ = 0;
+  TuneClosed();
   return kMidiNoError;
 }
 

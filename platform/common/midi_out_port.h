@@ -42,6 +42,8 @@ class MidiOutPort : public MidiApi {
   bool HandleOpen() const { return open_; }
   // A tune has opened the output: the messages that follow are its own.
   virtual void TuneOpened() {}
+  // The tune has closed it again.
+  virtual void TuneClosed() {}
   // One message, unpacked, as it is sent; the backend stamps it.
   virtual void Deliver(MidiEvent event) = 0;
 

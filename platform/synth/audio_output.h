@@ -14,7 +14,9 @@ namespace vandu {
 
 class AudioOutput {
  public:
-  using RenderFunction = std::function<void(float* out, int frames)>;
+  // Returns true when the frames after these stay silent until the next
+  // message: an output may stop asking for frames until Resume.
+  using RenderFunction = std::function<bool(float* out, int frames)>;
 
   virtual ~AudioOutput() = default;
   // Whether `render` is called on a thread of the output's own (a real
@@ -38,6 +40,9 @@ class AudioOutput {
   virtual bool Rewrite(const RewriteFunction& /*rewrite*/) { return false; }
   // Whether Rewrite can replace frames at all.
   virtual bool Rewrites() const { return false; }
+  // Asks for frames again if the output stopped asking after a render that
+  // rested; `resumed` runs first, with no render running, only then.
+  virtual void Resume(const std::function<void()>& /*resumed*/) {}
 };
 
 // Opens an output at the synthesizer's rate; nullptr with `error` set when

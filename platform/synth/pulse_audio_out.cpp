@@ -5,6 +5,8 @@
 #include <pulse/pulseaudio.h>
 #include <sched.h>
 
+#include <functional>
+
 namespace vandu {
 
 namespace {
@@ -205,9 +207,30 @@ void PulseAudioOut::Write(pa_stream* stream, std::size_t bytes, void* self) {
   void* data = nullptr;
   if (pa_stream_begin_write(stream, &data, &bytes) < 0 || data == nullptr) return;
   const auto frames = static_cast<int>(bytes / (kChannels * sizeof(float)));
-  out->render_(static_cast<float*>(data), frames);
+  const bool rests = out->render_(static_cast<float*>(data), frames);
   pa_stream_write(stream, data, static_cast<std::size_t>(frames) * kChannels * sizeof(float),
                   nullptr, 0, PA_SEEK_RELATIVE);
+  // Silence until the next tune: a hundred requests a second for nothing
+  // would be most of what the game costs while it is played. What the
+  // server holds stays; it plays on from there when uncorked.
+  if (rests && !out->corked_) {
+    out->corked_ = true;
+    pa_operation* o = pa_stream_cork(stream, 1, nullptr, nullptr);
+    if (o != nullptr) pa_operation_unref(o);
+  }
+}
+
+void PulseAudioOut::Resume(const std::function<void()>& resumed) {
+  pa_threaded_mainloop_lock(loop_);
+  if (corked_) {
+    // The server answers what is asked after this (a timing report) only
+    // once the stream plays again.
+    resumed();
+    corked_ = false;
+    pa_operation* o = pa_stream_cork(stream_, 0, nullptr, nullptr);
+    if (o != nullptr) pa_operation_unref(o);
+  }
+  pa_threaded_mainloop_unlock(loop_);
 }
 
 }  // namespace vandu

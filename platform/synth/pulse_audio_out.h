@@ -3,7 +3,8 @@
 // The server asks for frames as it plays them, on the one thread of a
 // threaded main loop; the stream names the game, its icon and its role to
 // the desktop's mixer, and asks for a buffer the server can keep filled on
-// a busy machine.
+// a busy machine. While the synthesizer rests the stream is corked, so that
+// neither the server nor the audio thread wakes for silence.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +46,8 @@ class PulseAudioOut final : public AudioOutput {
   // it already handed its sink (PulseAudio rewinds the sink).
   bool Rewrite(const RewriteFunction& rewrite) override;
   bool Rewrites() const override { return true; }
+  // Uncorks the stream that Write corked.
+  void Resume(const std::function<void()>& resumed) override;
 
  private:
   PulseAudioOut() = default;
@@ -65,6 +68,7 @@ class PulseAudioOut final : public AudioOutput {
   std::uint64_t sampleRate_ = 0;
   std::vector<float> rewritten_;  // the frames of the last Rewrite
   bool prioritySet_ = false;      // the audio thread asked for real-time scheduling
+  bool corked_ = false;           // resting: the server asks for nothing
 };
 
 }  // namespace vandu

@@ -52,6 +52,8 @@ void SdlAudioOut::Start(RenderFunction render) {
 void SdlAudioOut::Callback(void* self, std::uint8_t* stream, int bytes) {
   auto* out = static_cast<SdlAudioOut*>(self);
   const int frames = bytes / static_cast<int>(kChannels * sizeof(float));
+  // SDL asks on while the synthesizer rests: a paused device's thread
+  // would go on writing silence all the same.
   out->render_(reinterpret_cast<float*>(stream), frames);
 }
 

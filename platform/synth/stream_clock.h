@@ -77,6 +77,15 @@ class StreamClock {
   double BlockFrameOf(std::int64_t sentNs, std::int64_t marginNs) const {
     return FrameOf(sentNs, marginNs) - rendered_;
   }
+  // The output asked for nothing since the last callback (it rested): the
+  // stream stood still meanwhile, so its frames start again from `nowNs`.
+  void Resume(std::int64_t nowNs) {
+    if (callbacks_ == 0) return;
+    const std::int64_t paused = nowNs - lastNs_;
+    originNs_ += paused;
+    stretchStartNs_ += paused;
+    lastNs_ = nowNs;
+  }
   // The announced block has been rendered.
   void Rendered(int frames) { rendered_ += frames; }
   // Frames rendered since the stream's start.

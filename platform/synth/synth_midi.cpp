@@ -145,11 +145,11 @@ void SynthMidi::AudioIdleClose() {
   audio_.reset();
 }
 
-void SynthMidi::Render(float* out, int frames) {
+bool SynthMidi::Render(float* out, int frames) {
   LoadWait();
   if (synth_ == nullptr) {
     std::fill(out, out + 2 * frames, 0.0f);
-    return;
+    return false;
   }
   const std::int64_t now = clock_.now();
   stream_.Callback(now, frames, now - lastSentNs_.load(std::memory_order_relaxed) > kPhraseGapNs);
@@ -157,6 +157,19 @@ void SynthMidi::Render(float* out, int frames) {
   leadNs_.store(std::llround(stream_.LeadFrames() * nsPerFrame_) + marginNs_,
                 std::memory_order_relaxed);
   RenderPlaced(out, frames);
+  // A tune opened after this is seen here: the game's thread marks it open
+  // before it asks the output to resume, which waits for this callback.
+  return resting_ && !tuneOpen_.load(std::memory_order_acquire);
+}
+
+void SynthMidi::TuneOpened() {
+  tuneOpening_ = true;
+  tuneOpen_.store(true, std::memory_order_release);
+  if (audio_) audio_->Resume([this] { stream_.Resume(clock_.now()); });
+}
+
+void SynthMidi::TuneClosed() {
+  tuneOpen_.store(false, std::memory_order_release);
 }
 
 void SynthMidi::RenderPlaced(float* out, int frames) {
@@ -268,7 +281,7 @@ bool SynthMidi::Ready() {
   steady_.store(false, std::memory_order_relaxed);
   diedAway_.store(false, std::memory_order_relaxed);
   audio_ = std::move(audio);
-  audio_->Start([this](float* out, int frames) { Render(out, frames); });
+  audio_->Start([this](float* out, int frames) { return Render(out, frames); });
   // A tune after silence is placed by the frame the server plays, not by
   // the lead: an output that rewrites needs no wait for a steady stream.
   if (audio_->Threaded() && !audio_->Rewrites()) FillWait();

@@ -87,9 +87,10 @@ class SynthMidi final : public MidiOutPort {
   // Fills `out` with `frames` interleaved stereo frames, applying each queued
   // message at its sample. Once every voice has ended and the output has
   // stayed below hearing for kSynthDiedAwayNs, it writes silence without
-  // the synthesizer until the next message. The audio callback calls it;
-  // tests call it directly.
-  void Render(float* out, int frames);
+  // the synthesizer until the next message; true then, once no tune is open,
+  // so that the output may stop asking until the next tune opens. The audio
+  // callback calls it; tests call it directly.
+  bool Render(float* out, int frames);
   // How long before its moment the game should send a message of the tune
   // now playing; 0 when none plays.
   std::int64_t SendAheadNs() const;
@@ -124,7 +125,9 @@ class SynthMidi final : public MidiOutPort {
   // unavailable, and is told once.
   bool Ready() override;
   void Deliver(MidiEvent event) override;
-  void TuneOpened() override { tuneOpening_ = true; }
+  // The output is asked for frames again if it rested.
+  void TuneOpened() override;
+  void TuneClosed() override;
   // Places a tune whose first message was sent at `stamp`. One that finds
   // the stream silent is brought forward: the message is queued (true)
   // just after the frame heard now, and what the stream held from there is
@@ -168,6 +171,7 @@ class SynthMidi final : public MidiOutPort {
   std::atomic<std::int64_t> leadNs_{0};
   // Written by the game's thread, read by the audio thread.
   std::atomic<std::int64_t> lastSentNs_{-kSynthKeepOpenNs};
+  std::atomic<bool> tuneOpen_{false};
 
   // Game thread only.
   std::int64_t lastKeyNs_ = -kSynthKeepOpenNs;

@@ -144,6 +144,7 @@ int main(int argc, char** argv) {
     out->Start([&called](float* samples, int frames) {
       std::fill(samples, samples + 2 * frames, 0.0f);
       if (called == 0) called = MonotonicNowNs();
+      return false;
     });
     while (called == 0) SDL_Delay(1);
     const std::int64_t t3 = MonotonicNowNs();

@@ -1,12 +1,17 @@
 // Plays the game as a player would and checks what the sound server heard:
 // records the server's monitor for the whole run, starts the program, waits
-// for its window, presses Return 2 s later, ends the program with SIGTERM
-// 2.5 s after that and records one second more. Then it checks the
-// recording: the six entry notes and the twelve notes of the start fanfare
-// each on its place (62 ms apart) within 1.5 ms, the entry notes all begun
-// before the window was mapped, the fanfare's first note within KEY_MS of
-// the key (0: not checked, only told), no dropout, silence after the end,
-// and the stream's properties as the server lists them.
+// for its window, presses Return 2 s later; once the fanfare has died away
+// it holds Up for 1 s (the man climbs the shaft above the base's door, two
+// or three cells, in silence), then Left for 1 s (he digs into the earth
+// beside it: a tune after the stream has rested), ends the program with
+// SIGTERM 5 s after Return and records one
+// second more. Then it checks the recording: the six entry notes and the
+// twelve notes of the start fanfare each on its place (62 ms apart) within
+// 1.5 ms, the entry notes all begun before the window was mapped, the
+// fanfare's first note within KEY_MS of the key (0: not checked, only
+// told), the stream corked while it rested and the first dig heard within
+// the tick after the Left key (400 ms) plus 40 ms, no dropout, silence
+// after the end, and the stream's properties as the server lists them.
 //
 //   sound_probe SOURCE DIR KEY_MS PROGRAM [ARGS...]
 //   sound_probe --clicks SOURCE DIR CLICK_TRACK
@@ -57,6 +62,9 @@ constexpr int kChunkFrames = 240;  // 5 ms reads
 constexpr int kEntryNotes = 6;
 constexpr int kFanfareNotes = 12;
 constexpr double kOnsetToleranceMs = 1.5;
+// A key acts on the next tick; its dig may sound this much after that.
+constexpr double kTickMs = 400;
+constexpr double kDigLateMs = 40;
 constexpr float kSilentPeak = 1e-4f;  // -80 dBFS
 constexpr std::int64_t kLocalNs = 250 * kMs;
 
@@ -217,23 +225,38 @@ std::string CommandOutput(const char* command) {
   return out;
 }
 
-// The value of `key` in the properties of the sink input whose
-// application.name is VANDU, as `pactl list sink-inputs` prints them.
-std::string PropertyOf(const std::string& listing, const std::string& key) {
+// Holds the key `sym` down for `ns`; when it went down.
+std::int64_t KeyHold(Display* x, KeySym sym, std::int64_t ns) {
+  const KeyCode key = XKeysymToKeycode(x, sym);
+  XTestFakeKeyEvent(x, key, True, CurrentTime);
+  XFlush(x);
+  const std::int64_t down = MonotonicNowNs();
+  SleepUntilNs(down + ns);
+  XTestFakeKeyEvent(x, key, False, CurrentTime);
+  XFlush(x);
+  return down;
+}
+
+// What `pactl list sink-inputs` prints of the sink input whose
+// application.name is VANDU; empty when there is none.
+std::string GameInputOf(const std::string& listing) {
   std::size_t input = 0;
   for (;;) {
     const std::size_t next = listing.find("Sink Input #", input + 1);
-    const std::string block =
-        listing.substr(input, next == std::string::npos ? next : next - input);
-    if (block.find("application.name = \"VANDU\"") != std::string::npos) {
-      const std::size_t at = block.find(key + " = \"");
-      if (at == std::string::npos) return "";
-      const std::size_t from = at + key.size() + 4;
-      return block.substr(from, block.find('"', from) - from);
-    }
+    std::string block = listing.substr(input, next == std::string::npos ? next : next - input);
+    if (block.find("application.name = \"VANDU\"") != std::string::npos) return block;
     if (next == std::string::npos) return "";
     input = next;
   }
+}
+
+// The value of `key` in the properties of the game's sink input.
+std::string PropertyOf(const std::string& listing, const std::string& key) {
+  const std::string block = GameInputOf(listing);
+  const std::size_t at = block.find(key + " = \"");
+  if (at == std::string::npos) return "";
+  const std::size_t from = at + key.size() + 4;
+  return block.substr(from, block.find('"', from) - from);
 }
 
 // The tune played `times` times as the game plays it, rendered offline:
@@ -515,7 +538,14 @@ int main(int argc, char** argv) {
   SleepUntilNs(keyNs + 1200 * kMs);
   const std::string inputs = CommandOutput("pactl list sink-inputs 2>&1");
   const std::string sinks = CommandOutput("pactl list sinks 2>&1");
-  SleepUntilNs(keyNs + 2500 * kMs);
+  // By now the fanfare has died away and the stream rests. The man climbs
+  // out of the base, then digs to the left, one cell a tick, each dig a
+  // tune.
+  SleepUntilNs(keyNs + 2300 * kMs);
+  const std::string resting = CommandOutput("pactl list sink-inputs 2>&1");
+  KeyHold(x, XK_Up, 1000 * kMs);
+  const std::int64_t digKeyNs = KeyHold(x, XK_Left, 1000 * kMs);
+  SleepUntilNs(keyNs + 5000 * kMs);
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -527,6 +557,7 @@ int main(int argc, char** argv) {
   const std::vector<float>& stereo = recorder.Samples();
   WavWrite(dir + "/recording.wav", stereo);
   std::ofstream(dir + "/sink-inputs.txt") << inputs;
+  std::ofstream(dir + "/sink-inputs-resting.txt") << resting;
   std::ofstream(dir + "/sinks.txt") << sinks;
   recorder.StampsWrite(dir + "/stamps.txt");
   const std::vector<float> left = Left(stereo);
@@ -555,6 +586,13 @@ int main(int argc, char** argv) {
         (recorder.NsAt(static_cast<double>(fanfare[0].frame)) - static_cast<double>(keyNs)) / 1e6;
     if (keyLimitMs > 0 && keyToFanfareMs > keyLimitMs) failures.push_back("the fanfare came late");
   }
+  const bool corked = GameInputOf(resting).find("Corked: yes") != std::string::npos;
+  if (!corked) failures.push_back("the stream was not corked while it rested");
+  const std::int64_t dig = FirstSound(left, static_cast<std::int64_t>(recorder.FrameAt(digKeyNs)));
+  const double keyToDigMs =
+      dig < 0 ? -1
+              : (recorder.NsAt(static_cast<double>(dig)) - static_cast<double>(digKeyNs)) / 1e6;
+  if (dig < 0 || keyToDigMs > kTickMs + kDigLateMs) failures.push_back("no dig within its tick");
   const std::int64_t firstSound = entry.empty() ? 0 : std::max<std::int64_t>(entry[0].frame, 0);
   Dropouts drops = DropoutsFind(left, firstSound);
   const Dropouts dropsRight = DropoutsFind(right, firstSound);
@@ -573,12 +611,12 @@ int main(int argc, char** argv) {
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     failures.push_back("the program did not end cleanly");
 
-  char line[512];
+  char line[768];
   std::snprintf(line, sizeof line,
-                "%s key_to_fanfare_ms=%.1f window_after_sixth_ms=%.1f zero_runs=%lld "
-                "discontinuities=%lld after_end_peak=%.2g icon=%s role=%s",
-                OnsetFigures(heard).c_str(), keyToFanfareMs, sixthBeforeWindowMs,
-                static_cast<long long>(drops.zeroRuns),
+                "%s key_to_fanfare_ms=%.1f window_after_sixth_ms=%.1f corked=%d key_to_dig_ms=%.1f "
+                "zero_runs=%lld discontinuities=%lld after_end_peak=%.2g icon=%s role=%s",
+                OnsetFigures(heard).c_str(), keyToFanfareMs, sixthBeforeWindowMs, corked ? 1 : 0,
+                keyToDigMs, static_cast<long long>(drops.zeroRuns),
                 static_cast<long long>(drops.discontinuities), afterEnd, icon.c_str(),
                 role.c_str());
   std::printf("%s\n", line);

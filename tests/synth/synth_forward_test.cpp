@@ -3,7 +3,9 @@
 // rendered again with the tune in it), its later notes are asked for early
 // enough to keep their places, and a tune that follows it at once keeps the
 // same shift. A server that cannot take back what it holds plays the tune a
-// whole buffer late, with the same spacing.
+// whole buffer late, with the same spacing. A stream corked while the
+// synthesizer rests (it stops asking, and nothing is heard) plays on as one
+// that asked all along.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +26,7 @@ constexpr float kAudible = 1e-4f;
 // frame heard now, and whether it takes frames back.
 struct ServerState {
   bool rewrites = true;
+  bool corks = false;  // stops asking while the synthesizer rests
   std::int64_t heldNs = 0;
   AudioOutput::RenderFunction render;  // empty while closed
   std::vector<float> stream;
@@ -31,6 +34,11 @@ struct ServerState {
   int rewritten = 0;
   // The time a question to the server takes to be answered.
   std::function<void()> roundTrip;
+  std::function<std::int64_t()> now;
+  bool corked = false;
+  int corkings = 0;
+  std::int64_t corkedAtNs = 0;
+  std::int64_t corkedNs = 0;  // in all, up to the last uncork
 };
 
 class FakeServer final : public AudioOutput {
@@ -50,6 +58,12 @@ class FakeServer final : public AudioOutput {
     ++state_.rewritten;
     return true;
   }
+  void Resume(const std::function<void()>& resumed) override {
+    if (!state_.corked) return;
+    resumed();
+    state_.corked = false;
+    state_.corkedNs += state_.now() - state_.corkedAtNs;
+  }
 
  private:
   ServerState& state_;
@@ -61,10 +75,12 @@ class FakeServer final : public AudioOutput {
 struct Server {
   bool rewrites;
   int heldMs;
+  bool corks = false;
 };
 
 void PrintTo(const Server& server, std::ostream* out) {
-  *out << (server.rewrites ? "rewrites, " : "keeps, ") << server.heldMs << " ms";
+  *out << (server.rewrites ? "rewrites, " : "keeps, ") << server.heldMs << " ms"
+       << (server.corks ? ", corks" : "");
 }
 
 class ServerSynth {
@@ -74,7 +90,9 @@ class ServerSynth {
                SynthClock{[this] { return nowNs_; }},
                [this](std::string&) { return std::make_unique<FakeServer>(server_); }) {
     server_.rewrites = server.rewrites;
+    server_.corks = server.corks;
     server_.heldNs = server.heldMs * kMs;
+    server_.now = [this] { return nowNs_; };
     // A busy machine's: the notes after a tune's first must not move by it.
     server_.roundTrip = [this] { nowNs_ += 3 * kMs; };
     synth_.StampSet([this] { return player_.MomentNow(); });
@@ -92,29 +110,43 @@ class ServerSynth {
   std::int64_t Play(std::string_view fumen) {
     const std::int64_t startNs = nowNs_;
     EXPECT_EQ(player_.Play(fumen), "Success");
+    playedNs_ = nowNs_ - startNs;
     if (openNs_ < 0) openNs_ = startNs;
     Serve();
     return StreamFrameAt(startNs);
   }
-  std::int64_t StreamFrameAt(std::int64_t ns) const { return FrameAt(ns - openNs_); }
+  // The stream's frame heard at `ns`, a time it was not corked.
+  std::int64_t StreamFrameAt(std::int64_t ns) const {
+    return FrameAt(ns - openNs_ - server_.corkedNs);
+  }
   const std::vector<float>& Stream() const { return server_.stream; }
   int Rewritten() const { return server_.rewritten; }
+  int Corkings() const { return server_.corkings; }
+  // How long the last Play kept the game waiting.
+  std::int64_t PlayedNs() const { return playedNs_; }
 
  private:
   void Serve() {
     if (!server_.render) return;
     if (openNs_ < 0) openNs_ = nowNs_;
+    if (server_.corked) return;  // nothing heard, nothing asked for
     server_.heardFrame = StreamFrameAt(nowNs_);
     const auto held = static_cast<std::size_t>(server_.heardFrame + FrameAt(server_.heldNs));
     while (server_.stream.size() / 2 < held) {
       const std::size_t at = server_.stream.size();
       server_.stream.resize(at + 2 * kRequestFrames);
-      server_.render(server_.stream.data() + at, kRequestFrames);
+      if (server_.render(server_.stream.data() + at, kRequestFrames) && server_.corks) {
+        server_.corked = true;
+        server_.corkedAtNs = nowNs_;
+        ++server_.corkings;
+        return;
+      }
     }
   }
 
   std::int64_t nowNs_ = 0;
   std::int64_t openNs_ = -1;
+  std::int64_t playedNs_ = 0;
   ServerState server_;
   SynthMidi synth_;
   // Its waits chain within 20 ms, as the desktop's do.
@@ -133,6 +165,8 @@ class SynthForward : public ::testing::TestWithParam<Server> {
     std::vector<float> stream;
     std::int64_t sentFrame;  // where the measured tune was sent, in the stream
     int rewritten;
+    int corkings;           // before the measured tune
+    std::int64_t waitedNs;  // how long the measured tune kept the game waiting
   };
   // A first tune opens the stream and dies away; then `tune`, and at once
   // `then` after it.
@@ -141,7 +175,9 @@ class SynthForward : public ::testing::TestWithParam<Server> {
     s.Play("U32 ");
     s.AdvanceTo(1500 * kMs);
     Run run{};
+    run.corkings = s.Corkings();
     run.sentFrame = s.Play(tune);
+    run.waitedNs = s.PlayedNs();
     if (!then.empty()) s.Play(then);
     s.AdvanceTo(1500 * kMs + 3000 * kMs);
     run.stream = s.Stream();
@@ -164,6 +200,7 @@ TEST_P(SynthForward, ATuneAfterSilenceAnswersAtOnceWhenTheServerTakesBackWhatItH
   const Run tune = Played(kEntryTune), other = Played(" 04 ");
   const double afterSentMs =
       MsAtFrame(static_cast<double>(FirstDifference(tune, other) - tune.sentFrame));
+  EXPECT_EQ(tune.corkings > 0, GetParam().corks);
   if (GetParam().rewrites) {
     EXPECT_GE(tune.rewritten, 1);
     EXPECT_LE(afterSentMs, static_cast<double>(kSynthRewriteMarginNs) / kMs + 1.4);
@@ -196,11 +233,23 @@ TEST_P(SynthForward, LaterNotesAndATuneThatFollowsAtOnceKeepTheirPlaces) {
   }
 }
 
+// The game goes on before the tune's end is heard by no more than the tune
+// was brought forward and the room for a late wake-up: a stream that stood
+// corked must not count its pause as buffered sound.
+TEST_P(SynthForward, TheGameWaitsForATuneNearlyAsLongAsItSounds) {
+  const Run run = Played(kEntryTune);
+  const double lengthMs = 875, earlyMs = GetParam().heldMs + kSynthSendAheadNs / kMs + 5.0;
+  EXPECT_GE(static_cast<double>(run.waitedNs) / kMs, lengthMs - earlyMs);
+  EXPECT_LE(static_cast<double>(run.waitedNs) / kMs, lengthMs + 5.0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, SynthForward,
-                         ::testing::Values(Server{true, 60}, Server{true, 200}, Server{false, 60}),
+                         ::testing::Values(Server{true, 60}, Server{true, 200}, Server{false, 60},
+                                           Server{true, 60, true}),
                          [](const auto& info) {
                            return std::string(info.param.rewrites ? "Rewrites" : "Keeps") +
-                                  std::to_string(info.param.heldMs) + "ms";
+                                  std::to_string(info.param.heldMs) + "ms" +
+                                  (info.param.corks ? "Corks" : "");
                          });
 
 }  // namespace
