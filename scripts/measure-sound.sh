@@ -39,6 +39,9 @@ for server in "${servers[@]}"; do
       steps=$(sed -n 's/.*discontinuities=\([0-9]*\).*/\1/p' "$dir/figures.all" | awk '{ s += $1 } END { print s + 0 }')
       key=$(sed -n 's/.*key_to_fanfare_ms=\([-0-9.]*\).*/\1/p' "$dir/figures.all" | sort -g |
         awk '{ a[NR] = $1 } END { printf "%s / %s / %s ms", a[1], a[int((NR + 1) / 2)], a[NR] }')
+      dig=$(sed -n 's/.*key_to_dig_ms=\([-0-9.]*\).*/\1/p' "$dir/figures.all" | sort -g |
+        awk '{ a[NR] = $1 } END { printf "%s / %s / %s ms", a[1], a[int((NR + 1) / 2)], a[NR] }')
+      corked=$(grep -c 'corked=1' "$dir/figures.all")
       errors=$(sed 's/^errors_ms//' "$dir/errors.all" | stats)
       moved=$(sed -n 's/.*moved_notes=\([0-9]*\).*/\1/p' "$dir/figures.all" | awk '{ s += $1 } END { print s + 0 }')
       unplaced=$(sed -n 's/.*unplaced_notes=\([0-9]*\).*/\1/p' "$dir/figures.all" | awk '{ s += $1 } END { print s + 0 }')
@@ -51,7 +54,8 @@ for server in "${servers[@]}"; do
         "$build/sound_probe" --clicks vandu_out.monitor "$dir/clicks" "$clicks" 2>&1 | tail -n 1)
       echo "$server latency=$latency busy=$busy runs=$runs failed=$failed" \
         "onset error p50/p99/max $errors, $moved notes moved a block or more, $unplaced not placed; dropouts $zero zero runs, $steps steps" \
-        "in $((runs * 18)) notes; key to fanfare min/median/max $key; reference: $ref" | tee -a "$summary"
+        "in $((runs * 18)) notes; key to fanfare min/median/max $key; corked at rest in $corked runs," \
+        "Left key to the dig $dig; reference: $ref" | tee -a "$summary"
     done
   done
   tests/sound/with_sound_server.sh "$server" "$out/$server-cpu" tests/sound/measure_cpu.sh "$build" 3 |
