@@ -4,8 +4,8 @@
 // it holds Up for 1 s (the man climbs the shaft above the base's door, two
 // or three cells, in silence), then Left for 1 s (he digs into the earth
 // beside it: a tune after the stream has rested), ends the program with
-// SIGTERM 5 s after Return and records one
-// second more. Then it checks the recording: the six entry notes and the
+// SIGTERM 6.3 s after Return, once the last dig has died away, and records
+// one second more. Then it checks the recording: the six entry notes and the
 // twelve notes of the start fanfare each on its place (62 ms apart) within
 // 1.5 ms, the entry notes all begun before the window was mapped, the
 // fanfare's first note within KEY_MS of the key (0: not checked, only
@@ -545,7 +545,11 @@ int main(int argc, char** argv) {
   const std::string resting = CommandOutput("pactl list sink-inputs 2>&1");
   KeyHold(x, XK_Up, 1000 * kMs);
   const std::int64_t digKeyNs = KeyHold(x, XK_Left, 1000 * kMs);
-  SleepUntilNs(keyNs + 5000 * kMs);
+  // The last dig (at most a tick after the key's release) rings about a
+  // second; the program ends in silence, so that anything heard after it
+  // is something it left behind. (Ended while a tail rings, PipeWire still
+  // plays what it had mixed, up to -66 dBFS.)
+  SleepUntilNs(digKeyNs + 1000 * kMs + 400 * kMs + 1500 * kMs);
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
