@@ -28,6 +28,12 @@ stats() {
       printf "%.3f / %.3f / %.3f ms (%d notes)", p50, p99, a[NR], NR }'
 }
 
+# min / median / max of the milliseconds after FIELD= in FILE's lines.
+spread() {
+  sed -n "s/.*$1=\([-0-9.]*\).*/\1/p" "$2" | sort -g |
+    awk '{ a[NR] = $1 } END { printf "%s / %s / %s ms", a[1], a[int((NR + 1) / 2)], a[NR] }'
+}
+
 for server in "${servers[@]}"; do
   for busy in 0 15; do
     for latency in default 20 60 200; do
@@ -37,10 +43,8 @@ for server in "${servers[@]}"; do
       failed=$(grep -c 'status=[^0]' "$dir/figures.all")
       zero=$(sed -n 's/.*zero_runs=\([0-9]*\).*/\1/p' "$dir/figures.all" | awk '{ s += $1 } END { print s + 0 }')
       steps=$(sed -n 's/.*discontinuities=\([0-9]*\).*/\1/p' "$dir/figures.all" | awk '{ s += $1 } END { print s + 0 }')
-      key=$(sed -n 's/.*key_to_fanfare_ms=\([-0-9.]*\).*/\1/p' "$dir/figures.all" | sort -g |
-        awk '{ a[NR] = $1 } END { printf "%s / %s / %s ms", a[1], a[int((NR + 1) / 2)], a[NR] }')
-      dig=$(sed -n 's/.*key_to_dig_ms=\([-0-9.]*\).*/\1/p' "$dir/figures.all" | sort -g |
-        awk '{ a[NR] = $1 } END { printf "%s / %s / %s ms", a[1], a[int((NR + 1) / 2)], a[NR] }')
+      key=$(spread key_to_fanfare_ms "$dir/figures.all")
+      dig=$(spread key_to_dig_ms "$dir/figures.all")
       corked=$(grep -c 'corked=1' "$dir/figures.all")
       errors=$(sed 's/^errors_ms//' "$dir/errors.all" | stats)
       moved=$(sed -n 's/.*moved_notes=\([0-9]*\).*/\1/p' "$dir/figures.all" | awk '{ s += $1 } END { print s + 0 }')

@@ -63,8 +63,11 @@ constexpr int kEntryNotes = 6;
 constexpr int kFanfareNotes = 12;
 constexpr double kOnsetToleranceMs = 1.5;
 // A key acts on the next tick; its dig may sound this much after that.
-constexpr double kTickMs = 400;
+constexpr std::int64_t kTickNs = 400 * kMs;
 constexpr double kDigLateMs = 40;
+// How long each arrow is held, and how long a dig rings.
+constexpr std::int64_t kHoldNs = 1000 * kMs;
+constexpr std::int64_t kDigRingsNs = 1500 * kMs;
 constexpr float kSilentPeak = 1e-4f;  // -80 dBFS
 constexpr std::int64_t kLocalNs = 250 * kMs;
 
@@ -543,13 +546,13 @@ int main(int argc, char** argv) {
   // tune.
   SleepUntilNs(keyNs + 2300 * kMs);
   const std::string resting = CommandOutput("pactl list sink-inputs 2>&1");
-  KeyHold(x, XK_Up, 1000 * kMs);
-  const std::int64_t digKeyNs = KeyHold(x, XK_Left, 1000 * kMs);
+  KeyHold(x, XK_Up, kHoldNs);
+  const std::int64_t digKeyNs = KeyHold(x, XK_Left, kHoldNs);
   // The last dig (at most a tick after the key's release) rings about a
   // second; the program ends in silence, so that anything heard after it
   // is something it left behind. (Ended while a tail rings, PipeWire still
   // plays what it had mixed, up to -66 dBFS.)
-  SleepUntilNs(digKeyNs + 1000 * kMs + 400 * kMs + 1500 * kMs);
+  SleepUntilNs(digKeyNs + kHoldNs + kTickNs + kDigRingsNs);
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -596,7 +599,8 @@ int main(int argc, char** argv) {
   const double keyToDigMs =
       dig < 0 ? -1
               : (recorder.NsAt(static_cast<double>(dig)) - static_cast<double>(digKeyNs)) / 1e6;
-  if (dig < 0 || keyToDigMs > kTickMs + kDigLateMs) failures.push_back("no dig within its tick");
+  if (dig < 0 || keyToDigMs > static_cast<double>(kTickNs) / 1e6 + kDigLateMs)
+    failures.push_back("no dig within its tick");
   const std::int64_t firstSound = entry.empty() ? 0 : std::max<std::int64_t>(entry[0].frame, 0);
   Dropouts drops = DropoutsFind(left, firstSound);
   const Dropouts dropsRight = DropoutsFind(right, firstSound);
