@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "platform/common/precise_clock.h"
 #include "platform/sdl/quit_watch.h"
 
@@ -24,7 +26,7 @@ void EventLoop::WaitUntil(std::int64_t deadlineNs) {
   // wait counts whole milliseconds, so a precise deadline took two waits.
   if (display_ && SDL_NumJoysticks() <= 0) {
     // The loop has just handled the queue: only what came since wakes it.
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || DisplayWait(display_, deadlineNs)) {
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || DisplayOrRepeatsWait(deadlineNs)) {
       if (platform_.PendingEventsHandle()) platform_.Paint();
     }
     return;
@@ -43,6 +45,16 @@ void EventLoop::WaitUntil(std::int64_t deadlineNs) {
     platform_.PendingEventsHandle();
     platform_.Paint();
   }
+}
+
+bool EventLoop::DisplayOrRepeatsWait(std::int64_t deadlineNs) {
+  if (!platform_.KeyRepeating()) return DisplayWait(display_, deadlineNs);
+  // Nothing a repeat brings matters before the tick (keys only choose the
+  // held command): the loop sleeps through them, then handles all that
+  // came. The sleep ends at the tick's deadline at the latest, and the loop
+  // handles what came before it runs the tick.
+  SleepUntilNs(std::min(deadlineNs, MonotonicNowNs() + kRepeatGatherNs));
+  return true;
 }
 
 void DesktopRun(SdlPlatform& platform, GameEvents& form) {

@@ -32,6 +32,9 @@ class EventLoop final : private LoopPlatform {
   // Does the idle work when there is time for it, then waits for an event
   // or the deadline, handling and painting what came.
   void WaitUntil(std::int64_t deadlineNs) override;
+  // On X11: waits until the display's connection brings something or the
+  // deadline comes; while a held key repeats, sleeps a while instead (true).
+  bool DisplayOrRepeatsWait(std::int64_t deadlineNs);
 
   SdlPlatform& platform_;
   _XDisplay* display_;  // null on another window system

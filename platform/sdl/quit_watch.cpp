@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "platform/common/precise_clock.h"
+#include "platform/sdl/key_repeat_watch.h"
 
 namespace vandu {
 
@@ -62,22 +63,24 @@ bool QuitRequested() {
                      [](const SDL_Event& e) { return e.window.event == SDL_WINDOWEVENT_CLOSE; });
 }
 
-void SleepUntilWatchingQuit(std::int64_t deadlineNs, _XDisplay* display,
+void SleepUntilWatchingQuit(std::int64_t deadlineNs, _XDisplay* display, bool keyRepeating,
                             const std::function<void()>& endProgram) {
+  // On X11 a close can only come in on the display's connection: one wait
+  // to the deadline, woken by whatever comes (what is not a quit stays in
+  // SDL's queue for the event loop); while a key repeats, a look every
+  // kRepeatGatherNs instead. SDL looks for a gamepad only when polled.
+  const bool onDisplay = display && SDL_NumJoysticks() <= 0;
+  const std::int64_t sliceNs = onDisplay ? kRepeatGatherNs : kSliceNs;
   for (;;) {
     if (QuitRequested()) endProgram();
     const std::int64_t now = MonotonicNowNs();
     if (now >= deadlineNs) return;
-    // On X11 a close can only come in on the display's connection: one wait
-    // to the deadline, woken by whatever comes (a held key's repeats too,
-    // which stay in SDL's queue for the event loop). SDL looks for a gamepad
-    // only when polled.
-    if (display && SDL_NumJoysticks() <= 0) {
+    if (onDisplay && !keyRepeating) {
       if (!DisplayWait(display, deadlineNs)) return;
       continue;
     }
     // The last slice ends exactly on the deadline.
-    SleepUntilNs(std::min(deadlineNs, now + kSliceNs));
+    SleepUntilNs(std::min(deadlineNs, now + sliceNs));
     if (MonotonicNowNs() >= deadlineNs) return;
   }
 }

@@ -40,9 +40,10 @@ class EventPump {
 bool QuitRequested();
 
 // Sleeps until `deadlineNs` on the monotonic clock, looking for a quit
-// whenever something comes in on `display` (an X11 display, or null), else
-// in short slices; calls `endProgram` (which must not return) on one.
-void SleepUntilWatchingQuit(std::int64_t deadlineNs, _XDisplay* display,
+// whenever something comes in on `display` (an X11 display, or null), or
+// every kRepeatGatherNs while `keyRepeating`, else in short slices; calls
+// `endProgram` (which must not return) on one.
+void SleepUntilWatchingQuit(std::int64_t deadlineNs, _XDisplay* display, bool keyRepeating,
                             const std::function<void()>& endProgram);
 
 // Waits up to `timeoutMs` (for ever when negative) for the next event; false

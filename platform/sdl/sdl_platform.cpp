@@ -230,6 +230,7 @@ void SdlPlatform::EventHandle(const SDL_Event& event) {
     default:
       for (const KeyInput& key : KeyInputsOf(event)) {
         FullscreenKeyCheck(key);
+        keyRepeat_.KeySeen(key.pressed, key.repeat, MonotonicNowNs());
         if (key.pressed && keyPressedTell_) keyPressedTell_();
         if (!form_) continue;
         if (key.pressed) {
@@ -315,7 +316,7 @@ void SdlPlatform::Sleep(int ms) {
   const std::int64_t deadline = sleepChain_.DeadlineFor(MonotonicNowNs(), ms);
   const std::int64_t wake = sleepChain_.WakeFor(deadline);
   if (sentTell_ && wake > MonotonicNowNs()) sentTell_();
-  SleepUntilWatchingQuit(wake, X11DisplayOf(window_), [this] { EndProgram(); });
+  SleepUntilWatchingQuit(wake, X11DisplayOf(window_), KeyRepeating(), [this] { EndProgram(); });
 }
 
 void SdlPlatform::DoEvents() {

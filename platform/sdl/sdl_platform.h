@@ -20,6 +20,7 @@
 #include "platform/common/uniform_random.h"
 #include "platform/platform.h"
 #include "platform/sdl/gamepads.h"
+#include "platform/sdl/key_repeat_watch.h"
 #include "platform/sdl/quit_watch.h"
 #include "platform/sdl/renderer.h"
 
@@ -90,6 +91,8 @@ class SdlPlatform final : public Platform, private QuestionScreen {
   SDL_Window* Window() const { return window_; }
   bool Fullscreen() const;
   bool KeyPreview() const { return keyPreview_; }
+  // A held key is repeating: the waits gather its repeats (key_repeat_watch.h).
+  bool KeyRepeating() const { return keyRepeat_.Repeating(MonotonicNowNs()); }
 
   // Platform
   void Sleep(int ms) override;
@@ -161,6 +164,7 @@ class SdlPlatform final : public Platform, private QuestionScreen {
   bool moveWhenWindowed_ = false;
   Gamepads pads_;
   bool keyPreview_ = false;
+  KeyRepeatWatch keyRepeat_;
   UniformRandom random_;
   // A wait woken a few milliseconds late on a busy machine still continues
   // its chain, and the note sent after it is stamped with its deadline.

@@ -351,6 +351,14 @@ class WindowTest : public ::testing::Test {
     return true;
   }
 
+  // The man's row in the centre shaft (column 20); -1 when he is not in it.
+  static int ManRowInShaft(const std::vector<std::uint32_t>& p) {
+    for (int row = 0; row < 25; ++row) {
+      if (CellShows(p, row * 40 + 20, 80)) return row;
+    }
+    return -1;
+  }
+
   // Green pixels in the banner's row, columns 6 to 25; -1 for an empty
   // screenshot, which shows neither the banner nor its absence.
   static int BannerGreen(const std::vector<std::uint32_t>& p) {
@@ -471,6 +479,29 @@ TEST_F(WindowTest, FirstKeyRemovesTheBannerAndHeldUpClimbsTheCentreShaft) {
       30s);
   Xdotool("keyup Up");
   EXPECT_TRUE(climbed) << "the man did not reach row 15";
+}
+
+// While a held key repeats the loop looks at the window system only now and
+// then: what came meanwhile still counts, before the next tick.
+TEST_F(WindowTest, LettingGoOfARepeatingKeyStopsTheMan) {
+  XKeyboardState keyboard{};
+  XGetKeyboardControl(x_, &keyboard);
+  ASSERT_EQ(keyboard.global_auto_repeat, AutoRepeatModeOn) << "X repeats no key";
+  Xdotool("keydown Up");
+  // Three rows up is three ticks, well past X's repeat delay (660 ms).
+  const bool climbing = WaitFor(
+      [&] {
+        const int row = ManRowInShaft(Screenshot());
+        return row >= 0 && row <= 19;
+      },
+      30s);
+  Xdotool("keyup Up");
+  ASSERT_TRUE(climbing) << "the man did not climb";
+  // A tick already under way when the key was let go may still move him.
+  std::this_thread::sleep_for(1s);
+  const int stopped = ManRowInShaft(Screenshot());
+  std::this_thread::sleep_for(1200ms);
+  EXPECT_EQ(ManRowInShaft(Screenshot()), stopped) << "he climbed on after the key was let go";
 }
 
 // The question box's face colour: many of its pixels show that it is open.
@@ -601,7 +632,15 @@ TEST_F(WindowWithoutAudioTest, OneLineSaysSoAndTheGameRuns) {
   EXPECT_TRUE(WaitFor([&] { return BannerGreen(Screenshot()) == 0; }, 15s)) << "no game started";
 }
 
-TEST_F(WindowTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
+class WindowCloseTest : public WindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WindowCloseTest, EndsTheProgramWithStatusZero) {
+  const bool keyHeld = GetParam();
+  if (keyHeld) {
+    // Held past X's repeat delay: the close comes while the key repeats.
+    Xdotool("keydown Up");
+    std::this_thread::sleep_for(1500ms);
+  }
   XEvent close{};
   close.xclient.type = ClientMessage;
   close.xclient.window = window_;
@@ -611,10 +650,17 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheProgramWithStatusZero) {
   close.xclient.data.l[1] = CurrentTime;
   XSendEvent(x_, window_, False, NoEventMask, &close);
   XFlush(x_);
-  ASSERT_TRUE(GameEnds(20s)) << "still running after the window was closed";
+  const bool ended = GameEnds(20s);
+  if (keyHeld) Xdotool("keyup Up");
+  ASSERT_TRUE(ended) << "still running after the window was closed";
   EXPECT_TRUE(WIFEXITED(status_));
   EXPECT_EQ(WEXITSTATUS(status_), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, WindowCloseTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "WhileAKeyRepeats" : "WithNoKeyHeld";
+                         });
 
 // Under a window manager, which is what makes a window fill the screen.
 class FullscreenTest : public WindowTest, public ::testing::WithParamInterface<const char*> {

@@ -4,7 +4,8 @@
 #   with_sound_server.sh pulseaudio|pipewire WORKDIR COMMAND [ARGS...]
 # The server has one null sink at 48 kHz (vandu_out, float samples, so that
 # only real digital silence reads as zero) and speaks PulseAudio's protocol
-# on a socket in WORKDIR; COMMAND finds it through PULSE_SERVER, and the X
+# on a socket in WORKDIR (PulseAudio takes its clients' sound through shared
+# memory, as a desktop's does); COMMAND finds it through PULSE_SERVER, and the X
 # server through DISPLAY, the server's process ids in SOUND_SERVER_PIDS.
 # With BUSY=N set, N processes spin on the processor meanwhile; SCREEN=WxH
 # sets the X screen's size (default 1024x768), whose server's id is in
@@ -45,7 +46,7 @@ set-default-sink vandu_out
 PA
     HOME="$work" PULSE_STATE_PATH="$work/state" \
       pulseaudio -n -F "$work/server.pa" --daemonize=no --exit-idle-time=-1 \
-      --use-pid-file=no --disable-shm=yes ${PULSE_DEBUG:+-vvvv --log-time=1} --log-target=file:"$work/server.log" &
+      --use-pid-file=no ${PULSE_DEBUG:+-vvvv --log-time=1} --log-target=file:"$work/server.log" &
     pids+=($!)
     ;;
   pipewire)
