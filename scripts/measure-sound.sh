@@ -52,8 +52,8 @@ for server in "${servers[@]}"; do
       # The reference through a server set up the same way.
       mkdir -p "$dir/clicks"
       # With the server's own buffering, the click track asks for what the
-      # game's stream asks for (30 ms).
-      clicks="env PULSE_LATENCY_MSEC=${latency/default/30} $build/click_track"
+      # game's stream asks for (60 ms).
+      clicks="env PULSE_LATENCY_MSEC=${latency/default/60} $build/click_track"
       ref=$(BUSY=$busy tests/sound/with_sound_server.sh "$server" "$dir/clicks/server" \
         "$build/sound_probe" --clicks vandu_out.monitor "$dir/clicks" "$clicks" 2>&1 | tail -n 1)
       echo "$server latency=$latency busy=$busy runs=$runs failed=$failed" \

@@ -13,9 +13,11 @@ namespace vandu {
 // change of the window's property (its last user time) that comes back as
 // one more event: a wait woken by each would wake twice a repeat, most of
 // what play costs the game's thread. While a key repeats, the waits look at
-// the window system this often instead, and what came meanwhile (a
-// release, a close, an expose) is handled at most this late.
-inline constexpr std::int64_t kRepeatGatherNs = 50'000'000;
+// the window system this often instead: every fourth repeat or so at X's
+// default rate. A tick handles all that came before it, so a release or
+// another key still counts for the tick that follows it; only a close, an
+// expose or a resize waits, at most this long.
+inline constexpr std::int64_t kRepeatGatherNs = 100'000'000;
 
 class KeyRepeatWatch {
  public:

@@ -12,15 +12,19 @@ namespace vandu {
 namespace {
 
 constexpr int kChannels = 2;
-// What the stream asks the server to keep: 30 ms in all, topped up 10 ms at
-// a time. When the server asks, 20 ms are left: a busy machine may keep the
-// audio thread off the processor that long. A tune that starts after
-// silence does not wait behind the buffer (it is rendered again with the
-// tune in it), so the buffer costs latency only to a tune that starts while
-// another still rings. A server told to keep more (PULSE_LATENCY_MSEC) is
-// obeyed.
-constexpr pa_usec_t kTargetUsec = 30'000;
-constexpr pa_usec_t kRequestUsec = 10'000;
+// What the stream asks the server to keep: 60 ms in all, topped up 20 ms at
+// a time. When the server asks, 40 ms are left: a busy machine may keep the
+// audio thread off the processor that long. PulseAudio runs its sink at half
+// of what the buffer holds beyond two requests (10 ms here), so while a tune
+// sounds both the server and the audio thread wake about 25 times a second
+// (with 30 ms topped up 10 ms at a time: the sink at 5 ms, the audio thread
+// 50-60 times, most of what play costs). A tune that starts after silence
+// does not wait behind the buffer (it is rendered again with the tune in
+// it), so the buffer costs latency only to a tune that starts while another
+// still rings: at most 60 ms. A server told to keep more
+// (PULSE_LATENCY_MSEC) is obeyed.
+constexpr pa_usec_t kTargetUsec = 60'000;
+constexpr pa_usec_t kRequestUsec = 20'000;
 
 bool Connecting(pa_context_state_t state) {
   return state != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state);
@@ -28,7 +32,7 @@ bool Connecting(pa_context_state_t state) {
 
 // Asks for real-time scheduling of the calling thread, the audio thread: at
 // normal priority a busy machine keeps it off the processor longer than the
-// server's 25 ms buffer lasts. First the system's own call (allowed to root
+// server's buffer lasts. First the system's own call (allowed to root
 // and to users given an RLIMIT_RTPRIO), one step below the sound server's
 // usual priority 5; else SDL's, which on Linux asks RealtimeKit over D-Bus
 // (SDL_THREAD_PRIORITY_POLICY and SDL_THREAD_FORCE_REALTIME_TIME_CRITICAL set
