@@ -12,18 +12,6 @@ if(exit_lines)
 endif()
 execute_process(COMMAND ${EMULATOR} ${SIM} ${SCRIPT}
   OUTPUT_VARIABLE got ERROR_VARIABLE err RESULT_VARIABLE status)
-# Under an emulator, status 1 with no output at all is the emulator failing
-# to start the program (Wine did, about once in 7 600 runs on a loaded
-# machine, in 70 ms): vandu-sim itself never ends with status 1 and never
-# ends silently on a scenario. Tried again, up to twice, and said.
-foreach(attempt 2 3)
-  if(NOT EMULATOR OR NOT status STREQUAL "1" OR NOT got STREQUAL "" OR NOT err STREQUAL "")
-    break()
-  endif()
-  message(STATUS "${EMULATOR} ended with status 1 and no output: run ${attempt}")
-  execute_process(COMMAND ${EMULATOR} ${SIM} ${SCRIPT}
-    OUTPUT_VARIABLE got ERROR_VARIABLE err RESULT_VARIABLE status)
-endforeach()
 file(READ ${EXPECTED} want)
 string(REGEX REPLACE "\\.expected$" ".stderr" expected_err ${EXPECTED})
 if(EXISTS ${expected_err})
